@@ -88,8 +88,9 @@ std::string reportLine(const AcoRecord& r, size_t row, const AcoViolationResults
     const AcoAlternative& alt = r.alt(1);
     const AcoRestraintViolations& mr = run.restraints[row];
     char head[96];
-    std::snprintf(head, sizeof head, "%4d [%-3s%2s %3d] %-4s %6.1f %6.1f", alt.number, alt.resName.c_str(),
-                  atomOf(r.atom1).chain.c_str(), alt.resNum, alt.angleName.c_str(), alt.lower, alt.upper);
+    std::snprintf(head, sizeof head, "%4d [%-3s%2s %3s] %-4s %6.1f %6.1f", alt.number, alt.resName.c_str(),
+                  atomOf(r.atom1).chain.c_str(), AlternativeResidueText(r, 1).c_str(), alt.angleName.c_str(), alt.lower,
+                  alt.upper);
     std::string line = head;
     for (int m : run.measured) {
         if (run.angle(row, m) == kUndefinedAngle) line += "  undf";

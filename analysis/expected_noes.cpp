@@ -364,7 +364,7 @@ void AssignExpectedNoeAtomsShift() {
             continue;
         }
         const CSRecord& s = CS[i];
-        auto found = residueOf.find({ResidueKey{s.resNum, s.chain[0], InsertionOfShift(s)}, s.resName.c_str()});
+        auto found = residueOf.find({s.residueKey(), s.resName.c_str()});
         if (found == residueOf.end()) {
             ++i;
             continue;
@@ -375,11 +375,11 @@ void AssignExpectedNoeAtomsShift() {
         if (appendObservable(res, name, s.value)) {
             last = k;
             if (DEBUG > 0)
-                std::printf("     -- res %3d/%-3d  Shift# %4d   [%-3s %s %3d %-4s]%7.3f  assigned to  %3d [%-3s %s %3d "
+                std::printf("     -- res %3d/%-3d  Shift# %4d   [%-3s %s %3s %-4s]%7.3f  assigned to  %3d [%-3s %s %3s "
                             "%-4s]%7.3f \n",
-                            k, residues, s.shiftNumber, s.resName.c_str(), s.chain.c_str(), s.resNum,
+                            k, residues, s.shiftNumber, s.resName.c_str(), s.chain.c_str(), s.numberText().c_str(),
                             s.atomName.c_str(), s.value, res.resOrder, res.resName.c_str(), res.chain.c_str(),
-                            res.resNum, name.c_str(), res.obsShift[res.nobs - 1]);
+                            res.numberText().c_str(), name.c_str(), res.obsShift[res.nobs - 1]);
         }
         i += taken;
     }

@@ -363,10 +363,8 @@ void renumberShifts(int first, const std::string& chain) {
     each([&](CSRecord& s) {
         s.resNum = static_cast<int>(s.resNumRead + offset);
         for (NefDesc& row : s.nef) {
-            const std::string code = row.valueOf("_nef_chemical_shift.sequence_code");
-            if (!code.empty())
-                row.setValueOf("_nef_chemical_shift.sequence_code",
-                               std::to_string(s.resNum) + std::string(InsertionCodeOf(code)));
+            if (!row.valueOf("_nef_chemical_shift.sequence_code").empty())
+                row.setValueOf("_nef_chemical_shift.sequence_code", s.numberText());
         }
     });
     if (const int back = PlaceRenumberedShifts(chain == "*" ? '*' : chain[0]))

@@ -93,10 +93,6 @@ void showResidueTable() {
     std::printf("\n");
 }
 
-// A shift's residue as the listings name residues: its number and
-// insertion code (9A).
-std::string shiftResidueText(const CSRecord& s) { return ResidueNumberText(s.resNum, InsertionOfShift(s)); }
-
 // The residues of model 1 beside the residues of the shift list, matched by
 // residue order.
 void showResiduesAgainstShifts() {
@@ -114,8 +110,7 @@ void showResiduesAgainstShifts() {
             while (s < CS.size() && CS[s].present && CS[s].resOrder < res.resOrder) ++s;
             if (s < CS.size() && CS[s].present && CS[s].resOrder == res.resOrder) {
                 const CSRecord& shift = CS[s];
-                std::printf("     %s %3s %3s", shift.chain.c_str(), shiftResidueText(shift).c_str(),
-                            shift.resName.c_str());
+                std::printf("     %s %3s %3s", shift.chain.c_str(), shift.numberText().c_str(), shift.resName.c_str());
                 while (s < CS.size() && CS[s].present && CS[s].resOrder == shift.resOrder) ++s;
             }
         }
@@ -191,7 +186,7 @@ bool shiftPasses(const CSRecord& shift, const std::string& filter) {
     if (filter == "all") return true;
     if (beginsWithDigit(filter)) {
         const std::optional<ResidueKey> named = TypedResidue(filter);
-        return named && named->takes(ResidueKey{shift.resNum, ChainLetter(shift.chain[0]), InsertionOfShift(shift)});
+        return named && named->takes(shift);
     }
     if (!std::isalpha(static_cast<unsigned char>(filter[0]))) return false;
     return strcasestr(shift.atomName.c_str(), filter.c_str()) != nullptr || shift.resName.equalsNoCase(filter.c_str());
@@ -212,7 +207,7 @@ void showShifts(std::string filter) {
         ++shown;
         char isotope[16];
         std::snprintf(isotope, sizeof isotope, "%d", s.isotope);
-        const std::string named = shiftResidueText(s);
+        const std::string named = s.numberText();
         std::printf(" %6d  %2d %5d %5s %5s    %-3s    %-5s %-5s %8.3f %6.3f   %s    NEF: [%4s %3s %s %3s]\n",
                     s.shiftNumber, s.entityNumber, s.resOrder, s.chain.c_str(), named.c_str(), s.resName.c_str(),
                     s.atomName.c_str(), isotope, s.value, s.error, s.ambiguityText.c_str(),

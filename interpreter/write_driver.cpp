@@ -413,11 +413,8 @@ void SayCodesLeftOut(FormatUse use, int code) {
     if (formNamesCodes(use, code)) return;
     std::string first;
     const int residues = residuesWithCodes(use, first);
-    if (residues == 0) return;
     const Format* row = FindFormat(code);
-    std::printf("  > WRITER: ** %d residues named with an insertion code (the first %s) are written by their number "
-                "alone: the %s form has no place for the code\n",
-                residues, first.c_str(), row ? row->name : "");
+    SayResiduesWrittenWithoutCode(residues, first, row ? row->name : "");
 }
 
 namespace {

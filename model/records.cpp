@@ -630,6 +630,7 @@ CSRecord& InitCSRecord(CSRecord& r) {
     r.assemblyAtom.clear();
     r.entityAssembly.clear();
     r.chain = " ";
+    r.insertion = ' ';
     r.resName.clear();
     r.authResName.clear();
     r.atomName.clear();

@@ -593,14 +593,17 @@ struct CsColumnTags {
     bool nefNames = false;
 };
 
-struct CSRecord {
+// A chemical shift: its residue's name held whole (ResidueKey: resNum,
+// chain, insertion; resNum -1111 for a residue off the sequence, named by
+// its row's code alone), set by every shift reader, then the rest.
+// `present` sits in the byte the key leaves free after its parts, as in
+// PDBRecord; the one-byte flags lie together after the floats.
+struct CSRecord : ResidueKey {
     bool present = false;
-    uint8_t flag = 0;
     std::shared_ptr<const CsColumnTags> columnTags;
-    int shiftNumber = -1111, resNum = -1111, resNumRead = -1111, resOrder = -1111, authResNum = -1111,
-        entityNumber = -1111, listNumber = 1;
+    int shiftNumber = -1111, resNumRead = -1111, resOrder = -1111, authResNum = -1111, entityNumber = -1111,
+        listNumber = 1;
     FixedStr<5> entity, assemblyAtom, entityAssembly;
-    FixedStr<2> chain;
     ResidueName resName, authResName;
     AtomName atomName, authAtomName, nefAtomName;
     FixedStr<2> atomType;
@@ -611,6 +614,7 @@ struct CSRecord {
     FixedStr<8> ambiguityText, assignedText, detailText;
     float value = -99.99f, error = 0;
     uint8_t nefNameSettled = 0;
+    uint8_t flag = 0;
     FixedStr<2> flagText;
     std::string category, text2, summary, listName;
     // The file the shift was read from: only a read of that file again
@@ -620,6 +624,7 @@ struct CSRecord {
 
     CSRecord();
 };
+static_assert(sizeof(CSRecord) <= 352, "a shift record holds its residue's key without growing");
 
 // The error of a shift whose list gives none: any negative error is none,
 // written "." or "?" again, never as a number.

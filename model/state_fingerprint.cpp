@@ -120,7 +120,8 @@ void HashState(StateHash& h, const CSRecord& r) {
                r.entityNumber, r.listNumber, r.entity, r.assemblyAtom, r.entityAssembly, r.chain, r.resName,
                r.authResName, r.atomName, r.authAtomName, r.nefAtomName, r.atomType, r.isotope, r.chainNumber,
                r.copyNumber, r.code, r.ambiguityCode, r.ambiguityText, r.assignedText, r.detailText, r.value, r.error,
-               r.nefNameSettled, r.flagText, r.category, r.text2, r.summary, r.listName, r.sourceFile, r.nef, r.star);
+               r.nefNameSettled, r.flagText, r.category, r.text2, r.summary, r.listName, r.sourceFile, r.nef, r.star,
+               r.insertion);
 }
 
 void HashState(StateHash& h, const JcoupRecord& r) {

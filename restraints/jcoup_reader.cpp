@@ -72,6 +72,9 @@ int read_jcoup_diana(std::FILE* in) {
         }
         JcoupRecord& j = AppendRecord(JCOUP, jcoupcount + read);
         j.present = true;
+        // A DYANA/CYANA list names a residue by its number alone (an
+        // integer field; no chain, no insertion code): the record holds
+        // the number and no key.
         j.resNum = resNum;
         j.resName = f[1].c_str();
         j.atom1 = f[2].c_str();

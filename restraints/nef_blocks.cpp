@@ -539,7 +539,7 @@ int16_t FindAmbiguity(AtomDesc& atom, int side, const std::string& iupacName) {
                                                : iupacName;
     std::string name = WithoutAmideN(held.substr(0, 5));
     std::string chain = NefChainCode(atom.chain);
-    if (const std::vector<int>* shifts = shiftIndex.shiftsOf(chain.c_str(), atom.resNum, atom.insertion)) {
+    if (const std::vector<int>* shifts = shiftIndex.shiftsOf(atom)) {
         for (int i : *shifts) {
             const CSRecord& cs = CS[i];
             if (Trimmed(cs.resName) != Trimmed(atom.resName)) continue;

@@ -252,10 +252,12 @@ std::string ChainCodeOfShift(const CSRecord& s) {
 }  // namespace
 
 std::string SequenceCodeOfShift(const CSRecord& s) {
-    const std::string code = authorText(s, "_Atom_chem_shift.Auth_seq_ID");
     // A residue off the sequence (NEF's @2, SS@12) is named by the author's code alone.
-    if (s.resNum == -1111 && !code.empty()) return code;
-    return code.empty() ? std::to_string(s.resNum) : SequenceCodeText(s.resNum, code);
+    if (s.resNum == -1111) {
+        const std::string code = authorText(s, "_Atom_chem_shift.Auth_seq_ID");
+        if (!code.empty()) return code;
+    }
+    return s.numberText();
 }
 
 std::string ResidueCodesOfShift(const CSRecord& s) {
@@ -264,11 +266,6 @@ std::string ResidueCodesOfShift(const CSRecord& s) {
     const std::string code = row ? Trimmed(row->valueOf("_nef_chemical_shift.sequence_code")) : SequenceCodeOfShift(s);
     if (code.empty() || (s.resNum == -1111 && code == std::to_string(s.resNum))) return "";
     return (chain.empty() ? std::string("A") : chain) + ' ' + code;
-}
-
-char InsertionOfShift(const CSRecord& s) {
-    const std::string code = s.nef.empty() ? std::string() : s.nef[0].valueOf("_nef_chemical_shift.sequence_code");
-    return InsertionCodeIn(InsertionCodeOf(code.empty() ? SequenceCodeOfShift(s) : code));
 }
 
 void NameShiftList(CSRecord& s) {
@@ -328,15 +325,15 @@ void PairNames(ShiftPair kind, const std::string& a, std::string& nameA, std::st
     nameB[at] = isFirst ? 'y' : 'x';
 }
 
-// Chain, number, name and sequence code (24B) of a residue.
-using ResidueShifts = std::map<std::tuple<std::string, int, std::string, std::string>, std::vector<size_t>>;
+// Chain code, residue, name and sequence code (24B, SS@12) of a residue.
+using ResidueShifts = std::map<std::tuple<std::string, ResidueKey, std::string, std::string>, std::vector<size_t>>;
 
 // The shifts of each residue in list order, for the pair walks.
 ResidueShifts ShiftsByResidue() {
     ResidueShifts residues;
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
         if (!AsRead(CS[i]))
-            residues[{ChainCodeOfShift(CS[i]), CS[i].resNum, CS[i].resName.str(), SequenceCodeOfShift(CS[i])}]
+            residues[{ChainCodeOfShift(CS[i]), CS[i].residueKey(), CS[i].resName.str(), SequenceCodeOfShift(CS[i])}]
                 .push_back(i);
     return residues;
 }
@@ -387,10 +384,10 @@ void PairWithinResidues() {
                 const ShiftPair kind = ShiftPairOf(a.resName.str(), na, nb);
                 if (kind == ShiftPair::None) continue;
                 if (DEBUG == -1)
-                    std::printf("\n   BuildNEFshiftrecords(): Will check shifts for:  %-4s %4d %-5s %d %8.3f --  %-4s "
-                                "%4d %-5s %d %8.3f",
-                                na.c_str(), a.resNum, a.resName.c_str(), a.ambiguityCode, a.value, nb.c_str(), b.resNum,
-                                b.resName.c_str(), b.ambiguityCode, b.value);
+                    std::printf("\n   BuildNEFshiftrecords(): Will check shifts for:  %-4s %4s %-5s %d %8.3f --  %-4s "
+                                "%4s %-5s %d %8.3f",
+                                na.c_str(), a.numberText().c_str(), a.resName.c_str(), a.ambiguityCode, a.value,
+                                nb.c_str(), b.numberText().c_str(), b.resName.c_str(), b.ambiguityCode, b.value);
                 if (a.value == b.value && !(kind == ShiftPair::MethylPair && b.nef[0].duplicate)) {
                     const std::string group = GroupName(kind, na);
                     SetName(a, group);
@@ -407,9 +404,9 @@ void PairWithinResidues() {
                 a.nefNameSettled = b.nefNameSettled = 1;
             }
             if (DEBUG == -1 && !a.nefNameSettled)
-                std::printf("\n   BuildNEFshiftrecords(): **WARN** this CS atom name was kept for NEF  %4d  [%3d %s "
+                std::printf("\n   BuildNEFshiftrecords(): **WARN** this CS atom name was kept for NEF  %4d  [%3s %s "
                             "%3s %5s %10.3f %d]",
-                            static_cast<int>(shifts[i]), a.resNum, a.chain.c_str(), a.resName.c_str(),
+                            static_cast<int>(shifts[i]), a.numberText().c_str(), a.chain.c_str(), a.resName.c_str(),
                             a.nefAtomName.c_str(), a.value, a.ambiguityCode);
         }
     }
@@ -450,10 +447,10 @@ void removeDuplicatesOfOneValue(const std::vector<size_t>& shifts) {
                                       : kind == ShiftPair::None ? (GroupNames(na, nb) ? na : nb)
                                                                 : GroupName(kind, before);
             if (DEBUG == -1)
-                std::printf("\n   RemoveCSduplicates(): %3s %s %3d %-4s  Duplicate: %3s %s %3d %-4s  Renamed: %-4s, "
+                std::printf("\n   RemoveCSduplicates(): %3s %s %3s %-4s  Duplicate: %3s %s %3s %-4s  Renamed: %-4s, "
                             "shifts: %8.3f %8.3f",
-                            a.resName.c_str(), a.chain.c_str(), a.resNum, na.c_str(), b.resName.c_str(),
-                            b.chain.c_str(), b.resNum, nb.c_str(), group.c_str(), a.value, b.value);
+                            a.resName.c_str(), a.chain.c_str(), a.numberText().c_str(), na.c_str(), b.resName.c_str(),
+                            b.chain.c_str(), b.numberText().c_str(), nb.c_str(), group.c_str(), a.value, b.value);
             SetName(a, group);
             SetName(b, group);
             b.nef[0].duplicate = 1;
@@ -515,8 +512,8 @@ void AdjustShifts(const char* residue) {
             m.record->nef[0].key = m.record->summary;
             ++updated;
             if (VERBOSE)
-                std::printf("\n   BuildNEFshiftrecords(): AdjustShifts() Updated: %-4s %s %-4d %-4s to %4s  %d %8.3f",
-                            m.record->resName.c_str(), m.record->chain.c_str(), m.record->resNum,
+                std::printf("\n   BuildNEFshiftrecords(): AdjustShifts() Updated: %-4s %s %-4s %-4s to %4s  %d %8.3f",
+                            m.record->resName.c_str(), m.record->chain.c_str(), m.record->numberText().c_str(),
                             m.record->atomName.c_str(), m.target, m.record->ambiguityCode, m.record->value);
         }
     }
@@ -553,7 +550,7 @@ void BuildNEFshiftrecords(int first) {
     if (DEBUG == -1)
         for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
             if (!CS[i].nefNameSettled)
-                std::printf("\n  Not yet done: %5d [%3d %4s %4s]", static_cast<int>(i), CS[i].resNum,
+                std::printf("\n  Not yet done: %5d [%3s %4s %4s]", static_cast<int>(i), CS[i].numberText().c_str(),
                             CS[i].resName.c_str(), CS[i].nefAtomName.c_str());
     RefreshKeys();
     RemoveNEFshiftduplicates();

@@ -30,16 +30,13 @@ void KeepNefNamesOfTwin(int first);
 // whole list anew. Rows kept as a NEF file gave them are left as they are.
 void BuildNEFshiftrecords(int first = 0);
 
-// A shift's sequence code: its residue number, or the author's code of the
-// NMR-STAR row it was read from where that names the residue with an
-// insertion code (24B), so that the residues of one number stay apart.
+// A shift's sequence code: its residue's key as text (24, 24B: the residues
+// of one number stay apart), or for a residue off the sequence the
+// author's code of the NMR-STAR row it was read from (SS@12).
 std::string SequenceCodeOfShift(const CSRecord& s);
 // The residue a shift's rows name, by its chain and sequence codes ("A
 // 24B", NEF's "@2 SS@12" and "A 28-1" off the sequence): as a NEF file
 // gave them, else as its NEF row is built; empty for a shift of no residue.
 std::string ResidueCodesOfShift(const CSRecord& s);
-// A shift's residue insertion code: that of the sequence code of its NEF
-// row (24B), else of its NMR-STAR row's author code; a blank for none.
-char InsertionOfShift(const CSRecord& s);
 
 }  // namespace quillon

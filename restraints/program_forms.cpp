@@ -1,6 +1,7 @@
 #include "restraints/program_forms.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "model/nomenclature.h"
@@ -55,20 +56,18 @@ const ResetHook forgetLeftOutCount(ResetScope::FullReset, forgetLeftOut);
 
 // An atom by chain, residue and name; the neighbour mark of a dihedral's
 // atom ("-C", "N+") says no more than its residue number does.
-std::string atomText(char chainField, int resNum, const char* resName, const char* atomName) {
-    const char chain = ChainLetter(chainField);
+std::string atomText(const ResidueKey& residue, const char* resName, const char* atomName) {
+    const char chain = residue.chainLetter();
     std::string name = Trimmed(atomName);
     name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return c == '-' || c == '+'; }), name.end());
     std::string text = chain == ' ' ? "" : std::string(1, chain) + ":";
-    text += std::to_string(resNum);
+    text += residue.numberText();
     for (const std::string& part : {Trimmed(resName), name})
         if (!part.empty()) text += " " + part;
     return text;
 }
 
-std::string groupText(const AtomDesc& d) {
-    return atomText(d.chain[0], d.resNum, d.resName.c_str(), d.atomName.c_str());
-}
+std::string groupText(const AtomDesc& d) { return atomText(d, d.resName.c_str(), d.atomName.c_str()); }
 
 // The two atom groups of a pair.
 std::string pairText(const AtomDesc& a, const AtomDesc& b) { return groupText(a) + " - " + groupText(b); }
@@ -111,9 +110,14 @@ std::string RecordText(const AcoRecord& r) {
 
 std::string RecordText(const RdcRecord& r) { return pairText(firstGroup(r.atom1), firstGroup(r.atom2)); }
 
-std::string RecordText(const CSRecord& s) {
-    return atomText(s.chain[0], s.resNum, s.resName.c_str(), s.atomName.c_str());
+void SayResiduesWrittenWithoutCode(int residues, const std::string& first, const char* form) {
+    if (residues == 0) return;
+    std::printf("  > WRITER: ** %d residues named with an insertion code (the first %s) are written by their number "
+                "alone: the %s form has no place for the code\n",
+                residues, first.c_str(), form);
 }
+
+std::string RecordText(const CSRecord& s) { return atomText(s, s.resName.c_str(), s.atomName.c_str()); }
 
 void StartLeftOutCount(const std::string& written) {
     forgetLeftOut();

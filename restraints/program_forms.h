@@ -87,6 +87,11 @@ std::string RecordText(const AcoRecord& r);
 std::string RecordText(const RdcRecord& r);
 std::string RecordText(const CSRecord& s);
 
+// A form of another program names a residue by its number alone: the
+// write says how many residues it named with an insertion code, the first
+// ("A 24B") and the form's name, as the file names 24 and 24B alike.
+void SayResiduesWrittenWithoutCode(int residues, const std::string& first, const char* form);
+
 // The CYANA family takes '#' as the start of a comment: a group written
 // under a name holding it (an XPLOR group the family has no name for, such
 // as HIS HD#) would cut its line. True when a pair names such a group; the

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "core/prochiral.h"
@@ -84,8 +83,8 @@ void SetCode(CSRecord& s, int code) {
 
 void ReportChange(const CSRecord& s, int before, int after) {
     if (DEBUG > 0 || VERBOSE)
-        std::printf("\n   CheckAmbiguities(): Updated ambi for %s %4s%4d %5s %8.3f from %d to %d", s.chain.c_str(),
-                    s.resName.c_str(), s.resNum, s.atomName.c_str(), s.value, before, after);
+        std::printf("\n   CheckAmbiguities(): Updated ambi for %s %4s%4s %5s %8.3f from %d to %d", s.chain.c_str(),
+                    s.resName.c_str(), s.numberText().c_str(), s.atomName.c_str(), s.value, before, after);
 }
 
 // The code a pair takes by the shape of a's name, and the counter it
@@ -170,10 +169,9 @@ void CheckAmbiguities() {
     int count[NCOUNTERS] = {};
     // The shifts of each residue, in list order, so that a pair is looked for
     // only among the atoms of one residue.
-    std::map<std::tuple<std::string, int, std::string>, std::vector<size_t>> residues;
+    std::map<std::pair<ResidueKey, std::string>, std::vector<size_t>> residues;
     size_t n = 0;
-    for (; n < CS.size() && CS[n].present; ++n)
-        residues[{CS[n].chain.str(), CS[n].resNum, CS[n].resName.str()}].push_back(n);
+    for (; n < CS.size() && CS[n].present; ++n) residues[{CS[n], CS[n].resName.str()}].push_back(n);
     for (const auto& entry : residues) {
         const std::vector<size_t>& shifts = entry.second;
         std::vector<std::string> names;

@@ -100,7 +100,7 @@ bool tryShift(const NoeRecord& r, AtomDesc& atom, const CSRecord& shift, NefDesc
 void assignAtom(const NoeRecord& r, AtomDesc& atom, NefDesc& row, int side, const ShiftIndex& shifts) {
     const char* sideText = side == 1 ? "1" : "2";
     atom.shift = kShiftNotFound;
-    const std::vector<int>* ofResidue = shifts.shiftsOf(atom.chain, atom.resNum, atom.insertion);
+    const std::vector<int>* ofResidue = shifts.shiftsOf(atom);
     if (ofResidue) {
         const std::string res = Trimmed(atom.resName);
         for (int i : *ofResidue) {

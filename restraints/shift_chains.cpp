@@ -34,13 +34,20 @@ struct SequenceChain {
     std::vector<int> residues;
 };
 
-uint64_t residueKey(char chain, int number) {
+// A chain's residues of one number, whatever their insertion codes (24 ASP
+// and 24B GLN), packed.
+uint64_t numberInChain(char chain, int number) {
     return (static_cast<uint64_t>(static_cast<unsigned char>(chain)) << 32) | static_cast<uint32_t>(number);
 }
+// A residue's key packed whole, the chain aside when `chain` is false.
+uint64_t packed(const ResidueKey& residue, bool chain = true) {
+    const uint64_t code = static_cast<unsigned char>(InsertionLetter(residue.insertion));
+    return (code << 40) | numberInChain(chain ? residue.chainLetter() : ' ', residue.resNum);
+}
 
-// The chains of the sequence held, and its residues by chain and number and
-// by number alone (the first chain that has it; also by the number as read,
-// as CYANA numbers the chains of a dimer on one line).
+// The chains of the sequence held, and its residues by their key and by
+// number and code alone (the first chain that has it; also by the number as
+// read, as CYANA numbers the chains of a dimer on one line).
 class HeldSequence {
 public:
     explicit HeldSequence(const ModelRecord& m) : m_(m) {
@@ -50,9 +57,9 @@ public:
             auto at = chainAt_.emplace(id, chains_.size());
             if (at.second) chains_.push_back({id, {}});
             chains_[at.first->second].residues.push_back(r);
-            if (!residueAt_.emplace(residueKey(id, res.resNum), r).second)
-                repeated_.emplace(residueKey(id, res.resNum), r);
-            if (residueAt_.at(residueKey(id, res.resNum)) == r) numbered_[res.resNum].push_back(r);
+            if (!firstOfNumber_.emplace(numberInChain(id, res.resNum), r).second)
+                repeated_.emplace(numberInChain(id, res.resNum), r);
+            if (residueAt_.emplace(packed(res), r).second) numbered_[packed(res, false)].push_back(r);
             firstRead_.emplace(res.resNumRead, r);
         }
     }
@@ -63,26 +70,27 @@ public:
     // The ordinal of a chain, from 1, as NMR-STAR numbers entity assemblies.
     int ordinal(char chain) const { return static_cast<int>(chainAt_.at(chain)) + 1; }
 
-    int residueOf(char chain, int number) const {
-        const auto r = residueAt_.find(residueKey(chain, number));
+    // The residue of the key's number and code in chain `chain`.
+    int residueOf(char chain, const ResidueKey& residue) const {
+        const auto r = residueAt_.find(packed(ResidueKey(residue.resNum, chain, residue.insertion)));
         return r == residueAt_.end() ? 0 : r->second;
     }
-    // Whether the chain holds a residue of the number and, when a name is
-    // given, of that name.
-    bool holdsResidue(char chain, int number, const FixedStr<5>& name) const {
-        const int r = number == -1111 ? 0 : residueOf(chain, number);
+    // Whether the chain holds the residue of the key's number and code and,
+    // when a name is given, of that name.
+    bool holdsResidue(char chain, const ResidueKey& residue, const FixedStr<5>& name) const {
+        const int r = residue.resNum == -1111 ? 0 : residueOf(chain, residue);
         const std::string named = Trimmed(name);
         return r != 0 && (named.empty() || residueNamed(r, named) != 0);
     }
     // The residue of a shift: of its chain where the sequence has the
-    // chain, else by number alone for a shift of no chain or a sequence of
-    // one chain unnamed; 0 when none.
+    // chain, else by number and code alone for a shift of no chain or a
+    // sequence of one chain unnamed; 0 when none.
     int residueOfShift(const CSRecord& s) const {
         if (s.resNum == -1111) return 0;
-        const char chain = ChainLetter(s.chain[0]);
-        if (holds(chain)) return residueOf(chain, s.resNum);
+        const char chain = s.chainLetter();
+        if (holds(chain)) return residueOf(chain, s);
         const bool unnamed = chains_.size() == 1 && chains_[0].id == ' ';
-        return chain == ' ' || unnamed ? residueNumbered(s.resNum, Trimmed(s.resName)) : 0;
+        return chain == ' ' || unnamed ? residueNumbered(s, Trimmed(s.resName)) : 0;
     }
     // Of residue `r` and the others of its chain and number (residues told
     // apart by insertion codes, 24 ASP and 24B GLN), the one `name` names
@@ -90,7 +98,9 @@ public:
     int residueNamed(int r, const std::string& name) const {
         auto alike = [&](int k) { return NamesOneResidue(name, m_.DIH[k].resName.c_str()); };
         if (alike(r)) return r;
-        const auto others = repeated_.equal_range(residueKey(ChainLetter(m_.DIH[r].chain[0]), m_.DIH[r].resNum));
+        const uint64_t number = numberInChain(m_.DIH[r].chainLetter(), m_.DIH[r].resNum);
+        if (alike(firstOfNumber_.at(number))) return firstOfNumber_.at(number);
+        const auto others = repeated_.equal_range(number);
         for (auto other = others.first; other != others.second; ++other)
             if (alike(other->second)) return other->second;
         return 0;
@@ -108,14 +118,14 @@ public:
         const auto found = byName_.find(std::string(1, chain) + StandardResidueName(name));
         return found == byName_.end() ? none : found->second;
     }
-    // The residue of a number, for a shift that names no chain: of the
-    // residues so numbered (a chain each), the first that `name` names (an
-    // RNA's 1 G beside its protein's 1 GLU), else the first; then by the
-    // number as read.
-    int residueNumbered(int number, const std::string& name) const {
-        const auto numbered = numbered_.find(number);
+    // The residue of a number and code, for a shift that names no chain:
+    // of the residues so named (a chain each), the first that `name` names
+    // (an RNA's 1 G beside its protein's 1 GLU), else the first; then by
+    // the number as read.
+    int residueNumbered(const ResidueKey& residue, const std::string& name) const {
+        const auto numbered = numbered_.find(packed(residue, false));
         if (numbered == numbered_.end()) {
-            const auto r = firstRead_.find(number);
+            const auto r = firstRead_.find(residue.resNum);
             return r == firstRead_.end() ? 0 : r->second;
         }
         if (!name.empty())
@@ -134,11 +144,13 @@ private:
     const ModelRecord& m_;
     std::vector<SequenceChain> chains_;
     std::unordered_map<char, size_t> chainAt_;
-    std::unordered_map<uint64_t, int> residueAt_;
+    std::unordered_map<uint64_t, int> residueAt_;      // by the whole key
+    std::unordered_map<uint64_t, int> firstOfNumber_;  // the first of a chain and number
     std::unordered_multimap<uint64_t, int> repeated_;  // the residues after the first of a chain and number
     std::unordered_map<int, int> firstRead_;
-    // The residues of a number, the first of each chain so numbered, in order.
-    std::unordered_map<int, std::vector<int>> numbered_;
+    // The residues of a number and code, the first of each chain so named,
+    // in order.
+    std::unordered_map<uint64_t, std::vector<int>> numbered_;
     mutable std::unordered_map<std::string, std::vector<int>> byName_;
 };
 
@@ -147,10 +159,10 @@ private:
 // chains the first residue so numbered (and named), else by the number as
 // read; over a sequence of one chain its residue of that number. 0 when
 // none: the row keeps no chain.
-int residueOfRowWithoutChain(const HeldSequence& sequence, int number, const std::string& name) {
-    if (number == -1111 || sequence.chains().empty()) return 0;
-    if (sequence.chains().size() == 1) return sequence.residueOf(sequence.chains()[0].id, number);
-    return sequence.residueNumbered(number, name);
+int residueOfRowWithoutChain(const HeldSequence& sequence, const ResidueKey& residue, const std::string& name) {
+    if (residue.resNum == -1111 || sequence.chains().empty()) return 0;
+    if (sequence.chains().size() == 1) return sequence.residueOf(sequence.chains()[0].id, residue);
+    return sequence.residueNumbered(residue, name);
 }
 
 // A shift that names no chain goes to the residue of its number; one of a
@@ -158,14 +170,13 @@ int residueOfRowWithoutChain(const HeldSequence& sequence, int number, const std
 void placeShifts(const HeldSequence& sequence, int first) {
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
-        const char chain = ChainLetter(s.chain[0]);
+        const char chain = s.chainLetter();
         if (sequence.holds(chain)) {
-            if (const int r = sequence.residueOf(chain, s.resNum)) s.resOrder = r;
+            if (const int r = sequence.residueOf(chain, s)) s.resOrder = r;
         } else if (chain == ' ') {
-            const int r = residueOfRowWithoutChain(sequence, s.resNum, Trimmed(s.resName));
+            const int r = residueOfRowWithoutChain(sequence, s, Trimmed(s.resName));
             if (r == 0) continue;
-            s.chain = sequence.residue(r).chain;
-            s.resNum = sequence.residue(r).resNum;
+            static_cast<ResidueKey&>(s) = sequence.residue(r);
             s.resOrder = r;
         }
     }
@@ -175,27 +186,28 @@ void placeShifts(const HeldSequence& sequence, int first) {
 // residue the chain lacks keeps its place relative to the first residue.
 // A shift whose residue `to` does not hold (a residue the model leaves
 // out, or a shift without a residue number) gets no copy: it is added to
-// `leftOut` (the residue numbers of those rows).
+// `leftOut` (the residues of those rows).
 int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const SequenceChain& to, int first, int end,
-               std::vector<int>& leftOut) {
-    std::unordered_map<int, size_t> position;
-    for (size_t k = 0; k < from.residues.size(); ++k) position.emplace(sequence.residue(from.residues[k]).resNum, k);
+               std::vector<ResidueKey>& leftOut) {
+    std::unordered_map<uint64_t, size_t> position;
+    for (size_t k = 0; k < from.residues.size(); ++k) position.emplace(packed(sequence.residue(from.residues[k])), k);
+    // A residue the chain lacks: at the same distance along the numbering.
     const int shift = sequence.residue(to.residues[0]).resNum - sequence.residue(from.residues[0]).resNum;
     int copies = 0;
     for (int i = first; i < end; ++i) {
-        if (ChainLetter(CS[i].chain[0]) != from.id) continue;
-        const auto p = CS[i].resNum == -1111 ? position.end() : position.find(CS[i].resNum);
-        const int r = p != position.end()     ? to.residues[p->second]
-                      : CS[i].resNum != -1111 ? sequence.residueOf(to.id, CS[i].resNum + shift)
-                                              : 0;
+        if (CS[i].chainLetter() != from.id) continue;
+        const auto p = CS[i].resNum == -1111 ? position.end() : position.find(packed(CS[i]));
+        const int r = p != position.end() ? to.residues[p->second]
+                      : CS[i].resNum != -1111
+                          ? sequence.residueOf(to.id, ResidueKey(CS[i].resNum + shift, to.id, CS[i].insertion))
+                          : 0;
         if (r == 0) {
-            leftOut.push_back(CS[i].resNum);
+            leftOut.push_back(CS[i]);
             continue;
         }
         CSRecord copy = CS[i];
-        const int number = sequence.residue(r).resNum;
-        const int moved = number - copy.resNum;
-        copy.resNum = number;
+        const int moved = sequence.residue(r).resNum - copy.resNum;
+        static_cast<ResidueKey&>(copy) = sequence.residue(r);
         for (int* n : {&copy.resNumRead, &copy.authResNum})
             if (*n != -1111) *n += moved;
         copy.resOrder = r;
@@ -214,24 +226,28 @@ int copyShifts(const HeldSequence& sequence, const SequenceChain& from, const Se
     return copies;
 }
 
-// "72-76 80" of the residue numbers 72 ... 76 and 80, in order, each once;
-// "without a residue number" for the rows that give none.
-std::string residuesNamed(std::vector<int> numbers) {
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+// "72-76 80 80A" of the residues 72 ... 76, 80 and 80A (of one chain), in
+// order, each once: a run takes the residues without a code that follow
+// one another; "without a residue number" for the rows that give none.
+std::string residuesNamed(std::vector<ResidueKey> residues) {
+    std::sort(residues.begin(), residues.end());
+    residues.erase(std::unique(residues.begin(), residues.end()), residues.end());
+    auto plain = [](const ResidueKey& r) { return InsertionLetter(r.insertion) == ' '; };
     std::string text;
     bool unnumbered = false;
-    for (size_t k = 0; k < numbers.size();) {
-        if (numbers[k] == -1111) {
+    for (size_t k = 0; k < residues.size();) {
+        if (residues[k].resNum == -1111) {
             unnumbered = true;
             ++k;
             continue;
         }
         size_t last = k;
-        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+        while (plain(residues[last]) && last + 1 < residues.size() && plain(residues[last + 1]) &&
+               residues[last].mayBeFollowedBy(residues[last + 1]))
+            ++last;
         if (!text.empty()) text += ' ';
-        text += std::to_string(numbers[k]);
-        if (last > k) text += '-' + std::to_string(numbers[last]);
+        text += residues[k].numberText();
+        if (last > k) text += '-' + residues[last].numberText();
         k = last + 1;
     }
     if (unnumbered) text += text.empty() ? "without a residue number" : " and rows without a residue number";
@@ -277,6 +293,12 @@ int NumberOf(const ShiftRowNames& n, bool author) {
     const int own = author ? n.authorNumber : n.sequenceNumber;
     return own != -1111 ? own : author ? n.sequenceNumber : n.authorNumber;
 }
+// The residue a row names by a naming of its chain and number: the
+// author's insertion code goes with the author's number.
+ResidueKey ResidueOf(const ShiftRowNames& n, bool authorChain, bool authorNumber) {
+    const bool byAuthor = authorNumber ? n.authorNumber != -1111 : n.sequenceNumber == -1111;
+    return {NumberOf(n, authorNumber), ChainOf(n, authorChain), byAuthor ? n.authorInsertion : ' '};
+}
 
 // The namings a list's rows may take, chain and number each by the author
 // or the entity, in the order a tie keeps: the author's first.
@@ -287,17 +309,17 @@ constexpr Naming kNamings[] = {{true, true}, {true, false}, {false, true}, {fals
 
 // The residues of shifts by chain, named chain by chain: "A 13-23 B 5"; a
 // shift of no chain is of chain A, as the writers write it.
-std::string residuesByChain(const std::vector<std::pair<char, int>>& residues) {
-    auto letter = [](char chain) { return chain == ' ' ? 'A' : chain; };
+std::string residuesByChain(const std::vector<ResidueKey>& residues) {
+    auto letter = [](const ResidueKey& r) { return r.chainLetter() == ' ' ? 'A' : r.chainLetter(); };
     std::string chains, text;
-    for (const auto& r : residues)
-        if (chains.find(letter(r.first)) == std::string::npos) chains += letter(r.first);
+    for (const ResidueKey& r : residues)
+        if (chains.find(letter(r)) == std::string::npos) chains += letter(r);
     for (char chain : chains) {
-        std::vector<int> numbers;
-        for (const auto& r : residues)
-            if (letter(r.first) == chain) numbers.push_back(r.second);
+        std::vector<ResidueKey> ofChain;
+        for (const ResidueKey& r : residues)
+            if (letter(r) == chain) ofChain.push_back(r);
         if (!text.empty()) text += ' ';
-        text += std::string(1, chain) + ' ' + residuesNamed(numbers);
+        text += std::string(1, chain) + ' ' + residuesNamed(ofChain);
     }
     return text;
 }
@@ -309,11 +331,11 @@ constexpr int kOtherNamesShown = 5;
 enum class Found : uint8_t { Placed, Unnumbered, Outside, OtherName, Tautomer };
 
 // "A 13 HIS as HIE": the residues of shifts named by a tautomer, each once.
-void nameResidue(std::string& text, int& residues, std::unordered_set<uint64_t>& met, char chain, int number,
+void nameResidue(std::string& text, int& residues, std::unordered_set<uint64_t>& met, const ResidueKey& residue,
                  const std::string& words) {
-    if (!met.insert(residueKey(chain, number)).second || ++residues > kOtherNamesShown) return;
+    if (!met.insert(packed(residue)).second || ++residues > kOtherNamesShown) return;
     if (!text.empty()) text += ", ";
-    text += std::string(1, chain) + ' ' + std::to_string(number) + ' ' + words;
+    text += std::string(1, residue.chainLetter()) + ' ' + residue.numberText() + ' ' + words;
 }
 
 // Measures the shifts from `first` on; what was found of each goes to
@@ -326,7 +348,7 @@ ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<in
     const ModelRecord* held = ResiduesHeld();
     if (!held || held->nres < 1 || first >= cshiftcount) return result;
     const HeldSequence sequence(*held);
-    std::vector<std::pair<char, int>> outside;
+    std::vector<ResidueKey> outside;
     std::unordered_set<uint64_t> otherResidues, renamedResidues;
     int renamedCount = 0;
     auto mark = [&](int i, Found what) {
@@ -336,18 +358,18 @@ ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<in
         const CSRecord& s = CS[i];
         mark(i, Found::Unnumbered);
         if (s.resNum == -1111) continue;
-        const char chain = ChainLetter(s.chain[0]);
         const int r = sequence.residueOfShift(s);
         if (r == 0) {
             mark(i, Found::Outside);
             ++result.outside;
-            outside.emplace_back(chain, s.resNum);
+            outside.push_back(s);
             continue;
         }
         mark(i, Found::Placed);
         const std::string named = Trimmed(s.resName);
         if (named.empty()) continue;
-        const char heldChain = ChainLetter(sequence.residue(r).chain[0]);
+        // The shift's number and code, on the chain that holds its residue.
+        const ResidueKey heldAt(s.resNum, sequence.residue(r).chainLetter(), s.insertion);
         if (const int alike = sequence.residueNamed(r, named)) {
             const std::string heldName = Trimmed(sequence.residue(alike).resName);
             if (named == heldName) continue;
@@ -355,13 +377,12 @@ ShiftResidues measureShifts(int first, std::vector<Found>* found, std::vector<in
             if (strcasecmp(named.c_str(), heldName.c_str()) == 0) continue;
             mark(i, Found::Tautomer);
             ++result.renamed;
-            nameResidue(result.renamedResidues, renamedCount, renamedResidues, heldChain, s.resNum,
-                        named + " as " + heldName);
+            nameResidue(result.renamedResidues, renamedCount, renamedResidues, heldAt, named + " as " + heldName);
             continue;
         }
         mark(i, Found::OtherName);
         ++result.otherName;
-        nameResidue(result.otherNamed, result.otherNameResidues, otherResidues, heldChain, s.resNum,
+        nameResidue(result.otherNamed, result.otherNameResidues, otherResidues, heldAt,
                     named + " (" + Trimmed(sequence.residue(r).resName) + " held)");
     }
     result.outsideResidues = residuesByChain(outside);
@@ -415,7 +436,10 @@ void holdChainAtOffset(const HeldSequence& sequence, const std::vector<int>& row
     char chain = ' ';
     for (int i : rows) {
         const std::string name = Trimmed(CS[i].resName);
-        const int r = CS[i].resNum == -1111 ? 0 : sequence.residueNumbered(CS[i].resNum + offset.offset, name);
+        const int r = CS[i].resNum == -1111
+                          ? 0
+                          : sequence.residueNumbered(ResidueKey(CS[i].resNum + offset.offset, ' ', CS[i].insertion),
+                                                     name);
         if (r == 0 || name.empty() || sequence.residueNamed(r, name) == 0) continue;
         const int n = ++votes[chainOfResidue(r)];
         if (n > votes[chain]) chain = chainOfResidue(r);
@@ -664,10 +688,10 @@ void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names) {
     if (held && held->nres > 0) sequence.emplace(*held);
     for (size_t k = 0; k < count && sequence; ++k) {
         const CSRecord& shift = CS[first + static_cast<int>(k)];
-        for (int w = 0; w < 4; ++w)
-            if (sequence->holdsResidue(ChainOf(names[k], kNamings[w].authorChain),
-                                       NumberOf(names[k], kNamings[w].authorNumber), shift.resName))
-                ++fits[w];
+        for (int w = 0; w < 4; ++w) {
+            const ResidueKey named = ResidueOf(names[k], kNamings[w].authorChain, kNamings[w].authorNumber);
+            if (sequence->holdsResidue(named.chainLetter(), named, shift.resName)) ++fits[w];
+        }
     }
     const bool measured = sequence.has_value();
     // Without a sequence: the author's numbers, and the chains of the
@@ -681,11 +705,12 @@ void SettleShiftNaming(int first, const std::vector<ShiftRowNames>& names) {
     const Naming naming = kNamings[taken];
     for (size_t k = 0; k < count; ++k) {
         CSRecord& s = CS[first + static_cast<int>(k)];
-        const char chain = ChainOf(names[k], naming.authorChain);
-        if (chain != ' ') s.chain = std::string(1, chain);
-        const int number = NumberOf(names[k], naming.authorNumber);
-        if (number != -1111) s.resNum = number;
-        if (measured && number != -1111) s.resOrder = sequence->residueOf(chain, number);
+        const ResidueKey named = ResidueOf(names[k], naming.authorChain, naming.authorNumber);
+        if (named.chainLetter() != ' ') s.chain = named.chain;
+        if (named.resNum == -1111) continue;
+        s.resNum = named.resNum;
+        s.insertion = named.insertion;
+        if (measured) s.resOrder = sequence->residueOf(named.chainLetter(), named);
     }
     // What the other way of naming chains would have placed (kNamings:
     // the chain naming in the index's second bit, the number's in its first).
@@ -721,7 +746,9 @@ std::vector<char> ChainsOfRowsWithoutChain(bool byName) {
     if (held && held->nres > 0) sequence.emplace(*held);
     for (int i = 0; i < cshiftcount && CS[i].present; ++i) {
         const CSRecord& s = CS[i];
-        const int r = sequence ? residueOfRowWithoutChain(*sequence, s.resNum, byName ? Trimmed(s.resName) : "") : 0;
+        // Read back from a form that names neither chain nor insertion code.
+        const ResidueKey read(s.resNum, ' ', ' ');
+        const int r = sequence ? residueOfRowWithoutChain(*sequence, read, byName ? Trimmed(s.resName) : "") : 0;
         chains.push_back(r == 0 ? ' ' : ChainLetter(sequence->residue(r).chain[0]));
     }
     return chains;
@@ -750,7 +777,7 @@ SharedShifts ShareShiftsAmongChains(int first) {
     if (named.size() == 1)
         for (int i = first; i < end; ++i)
             if (ChainLetter(CS[i].chain[0]) == ' ') CS[i].chain = std::string(1, named[0]->id);
-    std::vector<int> leftOut;
+    std::vector<ResidueKey> leftOut;
     for (const SequenceChain& c : sequence.chains()) {
         if (hasShift.count(c.id)) continue;
         if (named.size() == 1 && sequence.sameSequence(*named[0], c)) {

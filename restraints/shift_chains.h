@@ -33,6 +33,7 @@ struct SharedShifts {
 struct ShiftRowNames {
     char author = ' ', assembly = ' ';
     int authorNumber = -1111, sequenceNumber = -1111;
+    char authorInsertion = ' ';  // of the author's number (24B)
 };
 
 // The shifts of a list, from slot `first` of CS on (one `names` entry each,

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/residue_key.h"
+
 namespace quillon {
 
 // True when a shift list is held (CS from record 0 on).
@@ -20,13 +22,10 @@ public:
     void forget();
     bool built() const { return built_; }
     // The shift records of a residue in list order; null when it has none.
-    const std::vector<int>* shiftsOf(const char* chain, int resNum, char insertion) const;
-    // The residue insertion code of shift record i (InsertionOfShift).
-    char insertionOf(int i) const { return insertions_[i]; }
+    const std::vector<int>* shiftsOf(const ResidueKey& residue) const;
 
 private:
     std::unordered_map<long long, std::vector<int>> byResidue_;
-    std::vector<char> insertions_;
     bool built_ = false;
 };
 

@@ -192,8 +192,10 @@ std::vector<std::string> ExtractFields(const std::string& line) {
 int FindResOrdenShift(const CSRecord& shift) {
     if (shift.resNum == -1111 || (!IsThereAModel() && !HaveSequence)) return 0;
     // A sequence read without coordinates is held in the working slot.
-    const IndexSpan residues = ResiduesNumbered(IsThereAModel() ? 1 : 0, shift.resNum);
-    return residues.empty() ? 0 : *residues.begin();
+    const int slot = IsThereAModel() ? 1 : 0;
+    for (int r : ResiduesNumbered(slot, shift.resNum))
+        if (MODELS[slot].DIH[r].sameNumberAs(shift)) return r;
+    return 0;
 }
 
 // The residue a Sparky group names by a one-letter code and a number: of
@@ -264,6 +266,7 @@ void ShiftListRead::SetTags(const std::vector<std::string>& tags) {
 int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& fields, ShiftRowNames& names) {
     bool haveValue = false;
     int seq = -1111, auth = -1111, compIndex = -1111;
+    char authInsertion = ' ';
     // The chain: the author's, else the entity assembly's (the protomers of
     // a homo-oligomer share their entity), else the entity's.
     char authChain = 0, assemblyChain = 0, entityChain = 0;
@@ -331,9 +334,16 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
                 if (!IsAbsent(v)) authChain = ChainOfCode(v);
                 break;
             case AUTH_COMP: s.authResName = text.substr(0, 3); break;
-            case AUTH_SEQ:
-                if (!IsAbsent(v) && LeadingInteger(v, n)) auth = n;
+            case AUTH_SEQ: {
+                // The author's code with its insertion code (24B); a code of
+                // another kind (28-1) gives its leading number alone.
+                char code = ' ';
+                if (!IsAbsent(v) && (ResidueNumberIn(v, n, code) || LeadingInteger(v, n))) {
+                    auth = n;
+                    authInsertion = code;
+                }
                 break;
+            }
             case DETAILS: s.detailText = text.substr(0, 7); break;
             case SPARKY_GROUP: {
                 if (LeadingInteger(v.substr(1), n)) seq = n;
@@ -364,19 +374,20 @@ int ShiftListRead::FillRecord(CSRecord& s, const std::vector<std::string_view>& 
              assemblyChain ? assemblyChain
              : entityChain ? entityChain
                            : ' ',
-             auth, seq != -1111 ? seq : compIndex};
+             auth, seq != -1111 ? seq : compIndex, authInsertion};
     // A list of XEASY or CYANA keeps 999 for an atom it did not assign.
     if (haveValue && IsLineList(form_) && s.value >= 999.0f) haveValue = false;
     if (!haveValue) return kNoValue;
     // The residue number: the author's, else the sequence number, else (in
     // uploads that give nothing else) the residue index.
-    if (!TakeShiftResidueNumbers(s, auth, seq, compIndex) && saysRowError())
+    if (!TakeShiftResidueNumbers(s, auth, seq, compIndex, authInsertion) && saysRowError())
         std::printf("\n  **Error** in shifts, chemical shift with no residue number");
     s.resOrder = compIndex != -1111 && form_ != ShiftListForm::Sparky ? compIndex : s.resNum;
     return kFilled;
 }
 
-bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex) {
+bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex, char authInsertion) {
+    s.insertion = auth != -1111 ? InsertionLetter(authInsertion) : ' ';
     if (auth != -1111) {
         s.resNum = s.authResNum = auth;
         s.resNumRead = seq != -1111 ? seq : auth;

@@ -22,16 +22,17 @@ enum class ShiftListForm { Star21, Star31, Star32, Sparky, Xeasy, Cyana, Plain, 
 // begins a field (a comment).
 std::vector<std::string> ExtractFields(const std::string& line);
 
-// The residue order index of the residue of model 1 (of the sequence read
-// when no model is held) that carries the shift's residue number; 0 when
-// there is none.
+// The residue order index of the first residue of model 1 (of the sequence
+// read when no model is held) of the shift's residue number and insertion
+// code, in any chain; 0 when there is none.
 int FindResOrdenShift(const CSRecord& shift);
 
 // The residue numbers of a shift from the numbers a row gives (-1111: not
 // given): the author's, else the sequence number, else the residue index.
-// The number as read keeps the sequence number beside an author's. False
-// when the row gives none.
-bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex);
+// The number as read keeps the sequence number beside an author's; the
+// author's insertion code (24B) goes with the author's number, the other
+// numberings carry none. False when the row gives none.
+bool TakeShiftResidueNumbers(CSRecord& s, int auth, int seq, int compIndex, char authInsertion = ' ');
 
 // One read of a shift list: the rows of its first atom-shift loop, then the
 // steps after the list.

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "model/library.h"
@@ -28,18 +27,18 @@ const char* const kStripLine = " %25s  %9.3f %10.3f %7.3f\n";
 bool expectedListHeld() { return countnoexpected > 0 && ExpNOE.size() > 1 && ExpNOE[1].present; }
 
 // An atom in a peak label: one-letter residue code, number, name.
-std::string labelPart(const char* resName, int resNum, const char* atomName) {
-    return Formatted("%s%d%s", ThreeToOne(resName), resNum, atomName);
+std::string labelPart(const char* resName, const ResidueKey& residue, const char* atomName) {
+    return Formatted("%s%s%s", ThreeToOne(resName), residue.numberText().c_str(), atomName);
 }
-std::string labelPart(const AtomDesc& d) { return labelPart(d.resName, d.resNum, d.atomName); }
-std::string labelPart(const CSRecord& s) { return labelPart(s.resName, s.resNum, s.atomName); }
+std::string labelPart(const AtomDesc& d) { return labelPart(d.resName, d, d.atomName); }
+std::string labelPart(const CSRecord& s) { return labelPart(s.resName, s, s.atomName); }
 
 // A proton of one residue: the residue (a blank chain and "A" alike) and the
 // proton's name.
 using ProtonKey = std::pair<ResidueKey, std::string>;
 
-ProtonKey keyOf(const char* chain, int resNum, char insertion, const char* name) {
-    return {MakeResidueKey(resNum, NefChainCode(chain)[0], insertion), name};
+ProtonKey keyOf(const ResidueKey& residue, const char* name) {
+    return {MakeResidueKey(residue.resNum, NefChainCode(residue.chain)[0], residue.insertion), name};
 }
 
 // The expected NOEs by their first atom, in list order.
@@ -47,17 +46,17 @@ std::map<ProtonKey, std::vector<int>> expectedByFirstAtom() {
     std::map<ProtonKey, std::vector<int>> index;
     for (size_t i = 1; i < ExpNOE.size() && ExpNOE[i].present; ++i) {
         const AtomDesc& a = ExpNOE[i].atom1[0];
-        index[keyOf(a.chain, a.resNum, a.insertion, a.atomName)].push_back(static_cast<int>(i));
+        index[keyOf(a, a.atomName)].push_back(static_cast<int>(i));
     }
     return index;
 }
 
-// The strip of one proton (of a residue under insertion code `insertion`)
-// and its heavy atom: a peak for every expected NOE from that proton,
-// closer than 4 A, whose partner lies within the window along the chain.
+// The strip of one proton and its heavy atom: a peak for every expected NOE
+// from that proton, closer than 4 A, whose partner lies within the window
+// along the chain.
 void writeStrip(std::FILE* out, const std::map<ProtonKey, std::vector<int>>& byFirst, const CSRecord& heavy,
-                const CSRecord& proton, char insertion, int window) {
-    auto found = byFirst.find(keyOf(proton.chain, proton.resNum, insertion, proton.atomName));
+                const CSRecord& proton, int window) {
+    auto found = byFirst.find(keyOf(proton, proton.atomName));
     if (found == byFirst.end()) return;
     for (int i : found->second) {
         const NoeRecord& e = ExpNOE[i];
@@ -80,12 +79,10 @@ void writeExpected2D(std::FILE* out) {
 // its shift records.
 template <typename Visit>
 void forEachResidue(const ShiftIndex& shifts, Visit visit) {
-    std::set<std::tuple<std::string, int, char>> seen;
-    for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
-        const char insertion = shifts.insertionOf(static_cast<int>(i));
-        if (!seen.insert({NefChainCode(CS[i].chain), CS[i].resNum, insertion}).second) continue;
-        if (const std::vector<int>* records = shifts.shiftsOf(CS[i].chain, CS[i].resNum, insertion)) visit(*records);
-    }
+    std::set<const std::vector<int>*> seen;
+    for (size_t i = 0; i < CS.size() && CS[i].present; ++i)
+        if (const std::vector<int>* records = shifts.shiftsOf(CS[i]))
+            if (seen.insert(records).second) visit(*records);
 }
 
 // One strip per residue whose own H and N shifts are both in the list.
@@ -95,7 +92,6 @@ void writeN15Noesy(std::FILE* out) {
     const auto byFirst = expectedByFirstAtom();
     forEachResidue(shifts, [&](const std::vector<int>& records) {
         const CSRecord *h = nullptr, *n = nullptr;
-        const char insertion = shifts.insertionOf(records.front());
         for (int r : records) {
             if (!h && CS[r].atomName == "H") h = &CS[r];
             if (!n && CS[r].atomName == "N") n = &CS[r];
@@ -103,7 +99,7 @@ void writeN15Noesy(std::FILE* out) {
         if (!h || !n) return;
         std::printf(" ~~nnoesy: found %s - %s\n", labelPart(*h).c_str(), labelPart(*n).c_str());
         std::fflush(stdout);
-        writeStrip(out, byFirst, *n, *h, insertion, kAmideWindow);
+        writeStrip(out, byFirst, *n, *h, kAmideWindow);
     });
 }
 
@@ -123,13 +119,13 @@ void writeC13Noesy(std::FILE* out) {
     for (size_t i = 0; i < CS.size() && CS[i].present; ++i) {
         const CSRecord& c = CS[i];
         if (c.atomName[0] != 'C' || std::strlen(c.atomName) < 2) continue;
-        std::printf(" Found carbon: %5s %3d %4s \n", c.resName.c_str(), c.resNum, c.atomName.c_str());
-        const char insertion = shifts.insertionOf(static_cast<int>(i));
-        for (int r : *shifts.shiftsOf(c.chain, c.resNum, insertion)) {
+        std::printf(" Found carbon: %5s %3s %4s \n", c.resName.c_str(), c.numberText().c_str(), c.atomName.c_str());
+        for (int r : *shifts.shiftsOf(c)) {
             const CSRecord& h = CS[r];
             if (!attachedTo(c.atomName, h.atomName)) continue;
-            std::printf(" Found hydrogen: %3s %3d %4s \n", h.resName.c_str(), h.resNum, h.atomName.c_str());
-            writeStrip(out, byFirst, c, h, insertion, kCarbonWindow);
+            std::printf(" Found hydrogen: %3s %3s %4s \n", h.resName.c_str(), h.numberText().c_str(),
+                        h.atomName.c_str());
+            writeStrip(out, byFirst, c, h, kCarbonWindow);
         }
         std::printf(" -------------\n");
     }

@@ -234,7 +234,7 @@ int SequenceOrderOf(int resNum, char chain, char insertion) {
 void PlaceShiftsInSequence(int first) {
     for (int i = first; i < cshiftcount; ++i) {
         CSRecord& s = CS[i];
-        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0], InsertionOfShift(s)) : 0;
+        const int order = s.resNum != -1111 ? SequenceOrderOf(s.resNum, s.chain[0], s.insertion) : 0;
         if (order > 0) s.resOrder = order;
     }
 }
@@ -429,7 +429,10 @@ void ReadShiftColumn(CSRecord& s, int column, const std::string& value) {
             // carbons seen from 28's spin system) or 108? keep their code,
             // which the row holds, and no number.
             char insertion = ' ';
-            if (ResidueNumberIn(value, n, insertion)) s.resNum = s.resNumRead = n;
+            if (ResidueNumberIn(value, n, insertion)) {
+                s.resNum = s.resNumRead = n;
+                s.insertion = insertion;
+            }
             break;
         }
         case 8:

@@ -230,8 +230,7 @@ namespace {
 // insertion code, and name.
 struct ShiftResidue {
     std::string chain, code, name;
-    int number = 0;
-    char insertion = ' ';
+    ResidueKey residue;
 };
 
 // The residues the shifts held name, as their NEF rows name them, a chain
@@ -248,7 +247,8 @@ std::vector<ShiftResidue> ResiduesOfShifts(std::string& why) {
         ShiftResidue r{Trimmed(row.valueOf("_nef_chemical_shift.chain_code")),
                        Trimmed(row.valueOf("_nef_chemical_shift.sequence_code")),
                        Trimmed(row.valueOf("_nef_chemical_shift.residue_name"))};
-        if (CS[i].resNum == -1111 || !ResidueNumberIn(r.code, r.number, r.insertion)) continue;
+        if (CS[i].resNum == -1111) continue;
+        r.residue = CS[i];
         const std::string named = r.chain + " " + r.code;
         if (r.name.empty() || r.name == "." || r.name == "?") {
             why = "the shifts name residue " + named + " by its number alone";
@@ -267,9 +267,7 @@ std::vector<ShiftResidue> ResiduesOfShifts(std::string& why) {
         for (const auto& residue : residues)
             if (residue.first.first == chain) ordered.push_back(residue.second);
         std::sort(ordered.begin() + static_cast<std::ptrdiff_t>(from), ordered.end(),
-                  [](const ShiftResidue& a, const ShiftResidue& b) {
-                      return std::make_pair(a.number, a.insertion) < std::make_pair(b.number, b.insertion);
-                  });
+                  [](const ShiftResidue& a, const ShiftResidue& b) { return a.residue < b.residue; });
     }
     return ordered;
 }

@@ -390,7 +390,8 @@ ShiftLoopColumns ColumnsOfShiftLoop(const std::vector<std::string>& tags) {
 struct ShiftRowNumbers {
     char authChain = ' ', assemblyChain = ' ';
     int auth = -1111, seq = -1111, compIndex = -1111;
-    std::string authAtom;  // the author's name of the atom, where given
+    char authInsertion = ' ';  // of the author's number (24B)
+    std::string authAtom;      // the author's name of the atom, where given
 };
 
 // A residue number column: "." and "?" leave it unset.
@@ -425,7 +426,10 @@ void ReadStarShiftColumn(CSRecord& s, ShiftField field, const std::string& value
             // code) names no residue of the sequence (28-1, 108?, SS@12): the
             // row keeps the code and no number.
             char insertion = ' ';
-            if (ResidueNumberIn(value, n, insertion)) row.auth = n;
+            if (ResidueNumberIn(value, n, insertion)) {
+                row.auth = n;
+                row.authInsertion = insertion;
+            }
             break;
         }
         case ShiftField::Chain:
@@ -490,8 +494,8 @@ int parse_starCSH(const std::vector<RowDesc>& rowsHeld, int /*ifmt*/, const std:
         if (Trimmed(s.chain).empty() && numbers.authChain != ' ') s.chain = std::string(1, numbers.authChain);
         if (!numbers.authAtom.empty()) s.authAtomName = numbers.authAtom;
         names.push_back({numbers.authChain, numbers.assemblyChain, numbers.auth,
-                         numbers.seq != -1111 ? numbers.seq : numbers.compIndex});
-        TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex);
+                         numbers.seq != -1111 ? numbers.seq : numbers.compIndex, numbers.authInsertion});
+        TakeShiftResidueNumbers(s, numbers.auth, numbers.seq, numbers.compIndex, numbers.authInsertion);
         ++serial;
         if (s.shiftNumber == -1111) s.shiftNumber = serial;
         for (char* c = s.resName.data(); *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));

@@ -1,6 +1,7 @@
 #include "star/shift_writer.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -125,6 +126,9 @@ struct RowForm {
     RowNumbers numbers = RowNumbers::InOrder;
     const char* chainless = nullptr;
     ChainlessRead read = ChainlessRead::ByNumber;
+    // The name of a form that names a residue by its number alone, without
+    // its insertion code; null for one that writes the code.
+    const char* codeless = nullptr;
 };
 
 // The forms that name no chain.
@@ -166,6 +170,19 @@ bool ResidueKeepsChain(const CSRecord& s, char placed, ChainlessRead read,
     return first.second || first.first->second == chain;
 }
 
+// The residues with an insertion code that rows of a form naming residues
+// by number alone write without it: said, with the first of them.
+void sayCodesLeftOut(const std::vector<ShiftRow>& rows, const char* form) {
+    std::set<ResidueKey> coded;
+    std::string first;
+    for (const ShiftRow& row : rows) {
+        const CSRecord& s = *row.shift;
+        if (InsertionLetter(s.insertion) == ' ' || !coded.insert(s).second || coded.size() > 1) continue;
+        first = std::string(1, s.chainLetter() == ' ' ? 'A' : s.chainLetter()) + " " + s.numberText();
+    }
+    SayResiduesWrittenWithoutCode(static_cast<int>(coded.size()), first, form);
+}
+
 std::vector<ShiftRow> RowsOf(const RowForm& form) {
     const std::vector<int> ids = ShiftIds();
     std::vector<ShiftRow> rows;
@@ -193,13 +210,15 @@ std::vector<ShiftRow> RowsOf(const RowForm& form) {
     if (several && form.numbers == RowNumbers::InOrder)
         for (size_t k = 0; k < rows.size(); ++k) rows[k].id = static_cast<int>(k) + 1;
     leftOut.report();
+    if (form.codeless) sayCodesLeftOut(rows, form.codeless);
     return rows;
 }
 
 void WriteShiftTable(std::FILE* out) {
     std::fprintf(out, "NUM,RES,ATOMNAME,SHIFT");
     ReasonCounts notWritten;
-    for (const ShiftRow& row : RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutTable})) {
+    for (const ShiftRow& row :
+         RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutTable, ChainlessRead::ByNumber, "shift table"})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "\n%d,%s,%s,%.4f", s.resNum, ThreeToOne(s.resName.c_str()), row.atom.c_str(), s.value);
         if (s.error >= 0)
@@ -216,7 +235,8 @@ void WriteShiftTable(std::FILE* out) {
 const char* NameOrDot(const char* name) { return Trimmed(name).empty() ? "." : name; }
 
 void WriteShiftList(std::FILE* out) {
-    for (const ShiftRow& row : RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutList, ChainlessRead::ByNumberAndName})) {
+    for (const ShiftRow& row :
+         RowsOf({NOM_IUPAC, RowNumbers::InOrder, kLeftOutList, ChainlessRead::ByNumberAndName, "shift list"})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "\n %5d %5d %-3s %-5s %s  %8.4f", row.id, s.resNum, NameOrDot(s.resName.c_str()),
                      row.atom.c_str(), NameOrDot(s.atomType.c_str()), s.value);
@@ -231,7 +251,8 @@ void WriteShiftList(std::FILE* out) {
 // residue number; a missing error is 0, and the list has no ambiguity codes.
 void WriteShiftsXeasy(std::FILE* out) {
     ReasonCounts changed;
-    for (const ShiftRow& row : RowsOf({NOM_CYANA, RowNumbers::AfterHighest, kLeftOutXeasy})) {
+    for (const ShiftRow& row :
+         RowsOf({NOM_CYANA, RowNumbers::AfterHighest, kLeftOutXeasy, ChainlessRead::ByNumber, "XEASY"})) {
         const CSRecord& s = *row.shift;
         std::fprintf(out, "%4d %7.3f %5.3f %-5s %3d\n", row.id, s.value, s.error > 0 ? s.error : 0.0f, row.atom.c_str(),
                      s.resNum);
@@ -283,15 +304,14 @@ std::string NefText(const CSRecord& s, const char* tag) {
 // alone (@2, SS@12): it has no number, but a sequence code.
 bool OffTheSequence(const CSRecord& s) { return s.authResNum == -1111 && !NefText(s, "sequence_code").empty(); }
 
-// The author's code of a shift's residue: its number, or the code its NEF
-// row names the residue by where that adds an insertion code (24B), so that
-// the residues of one number stay apart, or names a residue off the
-// sequence (SS@12).
+// The author's code of a shift's residue: the author's number with the
+// residue's insertion code (24B), so that the residues of one number stay
+// apart, or the code its NEF row names a residue off the sequence by
+// (SS@12).
 std::string AuthorCode(const CSRecord& s) {
     if (OffTheSequence(s)) return Text(" %5s ", NefText(s, "sequence_code"));
-    if (s.authResNum == -1111 || s.nef.empty()) return Number(s.authResNum);
-    const std::string code = SequenceCodeText(s.authResNum, NefText(s, "sequence_code"));
-    return Formatted(" %5s ", code.c_str());
+    if (s.authResNum == -1111) return Number(s.authResNum);
+    return Formatted(" %5s ", ResidueKey(s.authResNum, s.chainLetter(), s.insertion).numberText().c_str());
 }
 
 // A chain held as a code of several characters (aaa), which the entity
@@ -413,27 +433,28 @@ std::vector<const ShiftColumn*> NamingChains(std::vector<const ShiftColumn*> col
 // writes: the rows of 24, 24B and 24C name three residues; and with the
 // author's chain before it where a residue lies off the sequence (NEF's @2
 // SS@12), which only the author's codes name, or a chain was read as a code
-// of several characters (aaa).
-std::vector<const ShiftColumn*> NamingInsertionCodes(std::vector<const ShiftColumn*> columns) {
+// of several characters (aaa). NMR-STAR 2.1 (`star21`) has the author's
+// code (_Residue_author_seq_code) but no author's chain.
+std::vector<const ShiftColumn*> NamingInsertionCodes(std::vector<const ShiftColumn*> columns, bool star21 = false) {
     const ShiftColumn* author = ColumnNamed("_Atom_chem_shift.Auth_seq_ID");
     const ShiftColumn* authorChain = ColumnNamed("_Atom_chem_shift.Auth_asym_ID");
     bool coded = false, authorChains = false;
     for (int i = 0; i < cshiftcount; ++i) {
         if (!CS[i].present) continue;
-        coded = coded || !InsertionCodeOf(Trimmed(AuthorCode(CS[i]))).empty();
+        coded = coded || (!OffTheSequence(CS[i]) && InsertionLetter(CS[i].insertion) != ' ');
         authorChains = authorChains || OffTheSequence(CS[i]) || !LongerCodeOf(CS[i]).empty();
     }
     const auto has = [&columns](const ShiftColumn* c) {
         return std::find(columns.begin(), columns.end(), c) != columns.end();
     };
-    if ((coded || authorChains) && !has(author)) {
+    if ((coded || (authorChains && !star21)) && !has(author)) {
         const ShiftColumn* seq = ColumnNamed("_Atom_chem_shift.Seq_ID");
         auto at = std::find(columns.begin(), columns.end(), seq);
         columns.insert(at == columns.end() ? columns.end() : at + 1, author);
     }
     // Rows of residues off the sequence, and chains of longer codes, name
     // their chain by the author's code.
-    if (authorChains && !has(authorChain))
+    if (authorChains && !star21 && !has(authorChain))
         columns.insert(std::find(columns.begin(), columns.end(), author), authorChain);
     return columns;
 }
@@ -527,7 +548,7 @@ void WriteNmrStar21File(std::FILE* out) {
     std::fprintf(out, "save_assigned_chemical_shifts\n");
     std::fprintf(out, "   _Saveframe_category              assigned_chemical_shifts\n");
     std::fprintf(out, "   _Mol_system_component_name       XXX\n");
-    WriteShiftLoop(out, ColumnsAsRead(true), true, "\n        %s", "    ");
+    WriteShiftLoop(out, NamingInsertionCodes(ColumnsAsRead(true), true), true, "\n        %s", "    ");
     std::fprintf(out, "    stop_\n");
     std::fprintf(out, "save_\n\n");
 }

@@ -39,16 +39,24 @@ on moved to a chain B numbered from 69.
    restraints whose rows name those residues (24C, which none names,
    lists none), `see shifts 24B` and `24` the file's shift rows of that
    residue, and `see noes resi 24x` is refused.
+5. Shifts of 24, 24B, 24C and 24D (CcpNmr's example, its NMR-STAR twin
+   and an NMR-STAR 2.1 list made of its rows) read by read shifts nef,
+   read star and read shifts (NMR-STAR 3 and 2.1): `see shifts 24` and
+   `24B` list their own residue's rows; write shifts nef, bmrb, avs and
+   bmrb2 write the source's rows under their codes (gemmi reads them), and
+   read back give them again; write shifts xeasy says it writes the
+   residues with codes by number alone.
 
 Usage: test_residue_walks.py QUILLON_BINARY LIB_DIR DATA_DIR"""
 import os
 import re
+import shutil
 import sys
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from batch_support import fail, failures, gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
+from batch_support import category_rows, fail, failures, gemmi_or_skip, loop_rows, run_batch, scratch  # noqa: E402
 from test_expected_noes import library, protons  # noqa: E402
 from test_stereo_names import check_pairs, chi2, exchange_names  # noqa: E402
 
@@ -439,6 +447,108 @@ def check_listing_words(binary, lib, data):
             fail("see noes resi 24C, 24x: %s" % re.findall(r".*(?:listed|understood).*", none))
 
 
+# ------------------------------------------------------------ shift forms ---
+
+CODED = ("23", "24", "24B", "24C", "24D", "25")   # chain A of CcpNmr's example
+STAR_NAME = "ccpn_example_chains_a_e.str"
+
+
+ATOMS = ("H", "HA", "N", "C", "CA", "CB", "CG")  # named alike in every form
+
+
+def shift_map(rows):
+    """{(sequence code, atom): (residue name, value)} of the rows (code,
+    residue, atom, value) of residues 23-25 of chain A under plain names;
+    an atom met twice is a fault of the form read."""
+    found = {}
+    for code, res, atom, value in rows:
+        if code in CODED and atom in ATOMS:
+            if (code, atom) in found:
+                fail("shift of %s %s given twice" % (code, atom))
+            found[(code, atom)] = (res, round(float(value), 3))
+    return found
+
+
+def nef_shifts(path):
+    return shift_map((c, r, a, v) for ch, c, r, a, v in category_rows(
+        path, "_nef_chemical_shift", ["chain_code", "sequence_code", "residue_name", "atom_name", "value"])
+        if ch == "A")
+
+
+def star3_shifts(path):
+    return shift_map(category_rows(path, "_Atom_chem_shift", ["Auth_seq_ID", "Comp_ID", "Atom_ID", "Val"]))
+
+
+def star21_shifts(path):
+    block = gemmi.cif.read(path).sole_block()
+    holders = [block] + [item.frame for item in block if item.frame is not None]
+    tags = ["_Residue_author_seq_code", "_Residue_label", "_Atom_name", "_Chem_shift_value"]
+    return shift_map(tuple(gemmi.cif.as_string(v) for v in row) for h in holders for row in h.find("", tags))
+
+
+def star21_of(rows):
+    """An NMR-STAR 2.1 shift list of the NEF rows (the author's codes in
+    _Residue_author_seq_code, the residues counted from 1 in
+    _Residue_seq_code), as deposited 2.1 entries lay them out."""
+    order = {code: k + 1 for k, code in enumerate(CODED)}
+    lines = ["%d %s %d %s %s %s %s 0 1" % (k + 1, code, order[code], res, atom, atom[0], value)
+             for k, ((code, atom), (res, value)) in enumerate(sorted(rows.items()))]
+    tags = ["_Atom_shift_assign_ID", "_Residue_author_seq_code", "_Residue_seq_code", "_Residue_label",
+            "_Atom_name", "_Atom_type", "_Chem_shift_value", "_Chem_shift_value_error",
+            "_Chem_shift_ambiguity_code"]
+    return ("data_coded\n\nsave_shifts\n   _Saveframe_category assigned_chemical_shifts\n\n   loop_\n" +
+            "".join("      %s\n" % t for t in tags) + "\n" + "".join("      %s\n" % l for l in lines) +
+            "   stop_\nsave_\n")
+
+
+def listed_shifts(out):
+    """[(residue as listed, atom)] of the lines `see shifts` lists."""
+    return re.findall(r"^ +-?\d+ +-?\d+ +-?\d+ +\w +(\S+) +\w+ +(\S+) ", out, re.M)
+
+
+def check_shift_forms(binary, lib, data):
+    """Shifts of 24, 24B, 24C, 24D read in every form that carries the code
+    are held on their own residues: `see shifts 24` lists 24's rows alone and
+    `see shifts 24B` 24B's, and each form writing the code (NEF, NMR-STAR 3
+    as read and fixed, NMR-STAR 2.1) writes the source's rows, read back
+    alike; the forms naming residues by number alone say so."""
+    nef = "CCPN_Commented_Example.nef"
+    with scratch(os.path.join(data, "nef"), nef) as work:
+        shutil.copy(os.path.join(data, "star", STAR_NAME), work)
+        source = nef_shifts(os.path.join(work, nef))
+        if not {("24B", "H"), ("24C", "CA"), ("24", "N")} <= set(source):
+            fail("the source's shift rows of 24, 24B, 24C: %s" % sorted(source))
+        with open(os.path.join(work, "coded21.str"), "w") as f:
+            f.write(star21_of(source))
+        reads = (("read shifts nef %s" % nef, "NEF"), ("read star %s" % STAR_NAME, "read star"),
+                 ("read shifts %s" % STAR_NAME, "NMR-STAR 3 list"), ("read shifts coded21.str", "NMR-STAR 2.1 list"))
+        writes = (("nef", ".nef", nef_shifts, "read shifts nef"), ("bmrb", ".str", star3_shifts, "read shifts"),
+                  ("avs", ".str", star3_shifts, "read shifts"), ("bmrb2", ".str", star21_shifts, "read shifts"))
+        for k, (read, form) in enumerate(reads):
+            script = read + "\nsee shifts 24\nsee shifts 24B\n"
+            script += "".join("write shifts %s w%d_%s%s\n" % (w, k, w, ext) for w, ext, _, _ in writes)
+            script += "write shifts xeasy w%d.prot\nquit\n" % k
+            out = run_batch(binary, lib, work, script)
+            listed = listed_shifts(out)
+            for word in ("24", "24B"):
+                got = sorted(a for r, a in listed if r == word)
+                want = sorted(a for c, a in source if c == word)
+                if not set(want) <= set(got) or any(r not in ("24", "24B") for r, _ in listed):
+                    fail("%s, see shifts %s: %s, the source's rows %s" % (form, word, listed, want))
+            if "residues named with an insertion code (the first A 24B) are written by their number alone: " \
+                    "the XEASY form" not in out:
+                fail("%s, write shifts xeasy: the residues written without their code not said" % form)
+            for w, ext, rows_of, read_back in writes:
+                written = os.path.join(work, "w%d_%s%s" % (k, w, ext))
+                if rows_of(written) != source:
+                    fail("%s -> write shifts %s: %s, the source's %s" % (form, w, sorted(rows_of(written).items()),
+                                                                         sorted(source.items())))
+                run_batch(binary, lib, work, "%s %s\nwrite shifts nef back.nef\nquit\n" % (read_back, written))
+                if nef_shifts(os.path.join(work, "back.nef")) != source:
+                    fail("%s -> write shifts %s -> read back: %s" % (form, w,
+                                                                     sorted(nef_shifts(os.path.join(work, "back.nef")))))
+
+
 def main():
     binary, lib, data = sys.argv[1:4]
     with scratch(data, L2Y, "1l2y_insertion_codes.cif") as work:
@@ -456,6 +566,7 @@ def main():
     with scratch(data) as work:
         check_stereo(binary, lib, data, work)
     check_listing_words(binary, lib, data)
+    check_shift_forms(binary, lib, data)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
