@@ -31,6 +31,24 @@ struct AtomSpec {
     char insertion = ' ';
 };
 
+// The groups a selection gives, as describe() writes them, or why it was
+// refused.
+std::string groupsOf(const std::string& selection, SelectionUniverse& universe) {
+    std::vector<XplorGroup> groups;
+    std::string why;
+    if (!ScanSelectionXplor(selection, universe, groups, why)) return "refused: " + why;
+    return describe(groups);
+}
+
+// Why a selection was refused, or "taken" where it was not.
+std::string whyRefused(const std::string& selection) {
+    std::vector<XplorGroup> groups;
+    std::string why;
+    SelectionUniverse none;
+    if (ScanSelectionXplor(selection, none, groups, why)) return "taken";
+    return why;
+}
+
 void SetModel(const std::vector<AtomSpec>& atoms) {
     MODELS.resize(3);
     total_models = 1;
@@ -76,12 +94,7 @@ TEST_F(XplorScannerTest, SelectionsGiveTheirGroups) {
         {"(resid -3C and name CA)", " :-3C:CA"},
     };
     SelectionUniverse none;
-    for (const Case& c : cases) {
-        std::vector<XplorGroup> groups;
-        std::string why;
-        ASSERT_TRUE(ScanSelectionXplor(c.selection, none, groups, why)) << c.selection << ": " << why;
-        EXPECT_EQ(describe(groups), c.groups) << c.selection;
-    }
+    for (const Case& c : cases) EXPECT_EQ(groupsOf(c.selection, none), c.groups) << c.selection;
 }
 
 TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
@@ -104,17 +117,9 @@ TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
         {"(resid 5 and name CA", "missing )"},
         {"(segid A and not resid 8 and name SG)", "selection needs a model or a sequence to be read"},
     };
-    SelectionUniverse none;
-    for (const Case& c : cases) {
-        std::vector<XplorGroup> groups;
-        std::string why;
-        EXPECT_FALSE(ScanSelectionXplor(c.selection, none, groups, why)) << c.selection;
-        EXPECT_EQ(why, c.why) << c.selection;
-    }
-    std::vector<XplorGroup> groups;
-    std::string why;
-    EXPECT_FALSE(ScanSelectionXplor("(resid 5 and name " + std::string(100000, 'X') + ")", none, groups, why));
-    EXPECT_EQ(why, "atom name '" + std::string(80, 'X') + "' longer than five characters");
+    for (const Case& c : cases) EXPECT_EQ(whyRefused(c.selection), c.why) << c.selection;
+    EXPECT_EQ(whyRefused("(resid 5 and name " + std::string(100000, 'X') + ")"),
+              "atom name '" + std::string(80, 'X') + "' longer than five characters");
 }
 
 // Atom names of digits alone turn into themselves; selections that are
@@ -122,15 +127,10 @@ TEST_F(XplorScannerTest, SelectionsItCannotReadAreRefusedWithTheReason) {
 TEST_F(XplorScannerTest, NamesOfDigitsAloneAreMatched) {
     SetModel({{'A', 1, "UNK", " 12 "}, {'A', 1, "UNK", "0000"}, {'A', 2, "ALA", " CA "}});
     SelectionUniverse model;
-    std::vector<XplorGroup> groups;
-    std::string why;
-    ASSERT_TRUE(ScanSelectionXplor("(resid 1:2 and name 21)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:1:21");
-    ASSERT_TRUE(ScanSelectionXplor("(not resid 2 and not name CA)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:1:12 A:1:0000");
+    EXPECT_EQ(groupsOf("(resid 1:2 and name 21)", model), "A:1:21");
+    EXPECT_EQ(groupsOf("(not resid 2 and not name CA)", model), "A:1:12 A:1:0000");
     // Without a name, the residues it takes whole.
-    ASSERT_TRUE(ScanSelectionXplor("(not resid 2)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:1:*");
+    EXPECT_EQ(groupsOf("(not resid 2)", model), "A:1:*");
 }
 
 // The usual disulfide form names SG of every other cysteine of the chain.
@@ -144,17 +144,11 @@ TEST_F(XplorScannerTest, NotResidExpandsOverTheModel) {
               {'A', 22, "LEU", "1HB "},
               {'A', 22, "LEU", "2HB "}});
     SelectionUniverse model;
-    std::vector<XplorGroup> groups;
-    std::string why;
-    ASSERT_TRUE(ScanSelectionXplor("(segid \"   A\" and not resid 8 and name SG)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:15:SG A:21:SG");
-    ASSERT_TRUE(ScanSelectionXplor("(not (resid 8 or segid B) and name SG)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:15:SG A:21:SG");
-    ASSERT_TRUE(ScanSelectionXplor("(resid 14:21 and name SG)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:15:SG A:21:SG");
+    EXPECT_EQ(groupsOf("(segid \"   A\" and not resid 8 and name SG)", model), "A:15:SG A:21:SG");
+    EXPECT_EQ(groupsOf("(not (resid 8 or segid B) and name SG)", model), "A:15:SG A:21:SG");
+    EXPECT_EQ(groupsOf("(resid 14:21 and name SG)", model), "A:15:SG A:21:SG");
     // Restraints write the hydrogen's digit last; the model keeps it first.
-    ASSERT_TRUE(ScanSelectionXplor("(name HB1)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:22:HB1");
+    EXPECT_EQ(groupsOf("(name HB1)", model), "A:22:HB1");
 }
 
 // A residue range takes the residues of its numbers whatever their codes;
@@ -165,12 +159,8 @@ TEST_F(XplorScannerTest, InsertionCodesNameResiduesOfTheModel) {
               {'A', 24, "LEU", " CA ", 'C'},
               {'A', 25, "ALA", " CA "}});
     SelectionUniverse model;
-    std::vector<XplorGroup> groups;
-    std::string why;
-    ASSERT_TRUE(ScanSelectionXplor("(resid 23:24 and name CA)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:24:CA A:24B:CA A:24C:CA");
-    ASSERT_TRUE(ScanSelectionXplor("(not resid 24B and name CA)", model, groups, why)) << why;
-    EXPECT_EQ(describe(groups), "A:24:CA A:24C:CA A:25:CA");
+    EXPECT_EQ(groupsOf("(resid 23:24 and name CA)", model), "A:24:CA A:24B:CA A:24C:CA");
+    EXPECT_EQ(groupsOf("(not resid 24B and name CA)", model), "A:24:CA A:24C:CA A:25:CA");
 }
 
 TEST_F(XplorScannerTest, ResnoIsTheFirstResidueNumber) {
