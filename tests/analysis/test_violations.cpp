@@ -222,7 +222,13 @@ TEST_F(ViolationsTest, AKeptResolutionGoesWhenAnyGroupOfItsRestraintChanges) {
     const size_t index = static_cast<size_t>(&r - NOE.data()), row = 4;  // the fixture's fifth is inactive
     for (int change = 0; change < 6; ++change) {
         const bool third = change % 2 == 1;
+        // GCC 12 unrolls the name's copy over a pointer to either text and,
+        // not seeing that both end at their third byte, reports reads past
+        // them that the copy, which stops at the terminator, never makes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
         NOE[index].atom2[2].atomName = third ? "HA" : "HZ";
+#pragma GCC diagnostic pop
         const float expected = third ? (4.25f + 2.5f + 5.75f) / 3 : (4.25f + 2.5f) / 2;
         EXPECT_FLOAT_EQ(ComputeViolations(NOE, DistMethod::Centre, 0.25f).distance(row, 1), expected) << change;
     }

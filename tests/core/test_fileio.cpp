@@ -337,13 +337,15 @@ TEST_F(FileIoTest, AnOutputIsKeptOnlyWhenItsCommandCommitsIt) {
         }
         const std::string said = testing::internal::GetCapturedStdout();
         const std::string kept = std::string(c.name) == "old" ? "; the file is as it was before" : "";
-        if (c.ending == Ending::Dropped)
+        if (c.ending == Ending::Dropped) {
             EXPECT_EQ(said, std::string("  ** `") + c.name +
                                 "' is not written: the command stopped part-way; what was written is removed" + kept +
                                 "\n");
-        if (c.ending == Ending::Closed && c.fails)
+        }
+        if (c.ending == Ending::Closed && c.fails) {
             EXPECT_EQ(said, std::string("  ** `") + c.name +
                                 "' is not written: the command failed; what was written is removed" + kept + "\n");
+        }
         EXPECT_EQ(contents(c.name), c.after);
         const bool made = std::string(c.name) == "new" && *c.after;
         EXPECT_EQ(filesIn("."), made ? (std::vector<std::string>{"new", "old"}) : std::vector<std::string>{"old"});

@@ -138,7 +138,7 @@ std::string chainsNumberedApart() {
     std::string text;
     for (std::string line; std::getline(in, line);) {
         if (line.compare(0, 4, "ATOM") == 0 && line.size() > 26 && line[21] == 'B') {
-            char number[5];
+            char number[12];  // room for any int; the file's numbers take four columns
             std::snprintf(number, sizeof number, "%4d", std::stoi(line.substr(22, 4)) + 100);
             line.replace(22, 4, number);
         }

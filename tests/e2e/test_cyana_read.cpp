@@ -454,14 +454,16 @@ TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
     for (const char* count :
          {"constraints read", "RDC read", "Chemical shifts read", "JCOUP constraints", "passed over"})
         EXPECT_EQ(CountOf(after, count), 0) << count << r.out;
+}
 
-    // A file of several that joins a file of each reader of STAR and PDB
-    // text and of XEASY shifts, a note of no kind beside them: each takes
-    // its own file alone, names the others passed over, and names what it
-    // read after its file (the shift list, the models); one given no file
-    // of its kind (a note is none) refuses the file. (The NEF, NMR-STAR and
-    // mmCIF readers read the whole file, the PDB reader called each line of
-    // the others an error; a note and upper limits were "no mmCIF file".)
+// A file of several that joins a file of each reader of STAR and PDB text
+// and of XEASY shifts, a note of no kind beside them: each takes its own
+// file alone, names the others passed over, and names what it read after
+// its file (the shift list, the models); one given no file of its kind (a
+// note is none) refuses the file. (The NEF, NMR-STAR and mmCIF readers read
+// the whole file, the PDB reader called each line of the others an error; a
+// note and upper limits were "no mmCIF file".)
+TEST(CyanaRead, EveryReaderTakesItsOwnFileOfAMixedFile) {
     const Joined mixed = joinedFiles({{"phospho.upl", ReadFile(DataFile("cyana/phospho.upl"))},
                                       {"notes", "written by hand\n"},
                                       {"1brv.prot", ReadFile(DataFile("1brv.prot"))},
@@ -506,7 +508,9 @@ TEST(CyanaRead, EveryReaderTakesItsOwnFilesOfAJoinedFileOrRefusesIt) {
             EXPECT_EQ(has(r, passed), name != reader.own && !(name == "notes" && readsNotes)) << passed << r.out;
         }
         EXPECT_FALSE(has(r, "weird PDB line")) << r.out;
-        if (*reader.written) EXPECT_TRUE(has(r.file(reader.written), reader.named)) << r.file(reader.written);
+        if (*reader.written) {
+            EXPECT_TRUE(has(r.file(reader.written), reader.named)) << r.file(reader.written);
+        }
         EXPECT_EQ(has(r, " ** `notes.mr' not read: a file of 2 joined, none of a kind this reader takes: phospho.upl: "
                          "read upl cyana notes.mr; notes: a file of no kind known, which no reader here takes\n"),
                   !readsNotes)

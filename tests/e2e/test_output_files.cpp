@@ -202,7 +202,9 @@ TEST(OutputFiles, FilesAreMadeBesideARegularFileOnly) {
         SCOPED_TRACE(c.script);
         RunResult r = run(c.script + "quit\n", {"pdb1brv.ent", "1brv_noe.tbl", "1brv.seq", "1brv.prot"}, options);
         EXPECT_TRUE(has(r.out, c.said)) << r.out;
-        if (*c.made) EXPECT_TRUE(has(r.file(c.made), "A:180 LEU CD2")) << c.made;
+        if (*c.made) {
+            EXPECT_TRUE(has(r.file(c.made), "A:180 LEU CD2")) << c.made;
+        }
         EXPECT_FALSE(r.exists(c.absent));
         EXPECT_FALSE(has(r.out, "written to unknown"));
         EXPECT_EQ(r.status, c.status) << r.out;
