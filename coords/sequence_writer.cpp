@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +21,15 @@ namespace quillon {
 namespace {
 
 // Writes to the stream and echoes on the terminal.
-template <typename... Args>
-void Both(std::FILE* out, const char* form, Args... args) {
-    std::fprintf(out, form, args...);
-    std::printf(form, args...);
+void Both(std::FILE* out, const char* form, ...) __attribute__((format(printf, 2, 3)));
+void Both(std::FILE* out, const char* form, ...) {
+    std::va_list toFile, toTerminal;
+    va_start(toFile, form);
+    va_copy(toTerminal, toFile);
+    std::vfprintf(out, form, toFile);
+    std::vprintf(form, toTerminal);
+    va_end(toTerminal);
+    va_end(toFile);
 }
 
 void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& title,

@@ -267,8 +267,8 @@ TEST_F(Listings, ShiftFormMarksAndCountsMissingShifts) {
     const auto listShifts = [](const char* mode, std::string& total) {
         testing::internal::CaptureStdout();
         const std::string text = listed([&](std::FILE* f) {
-            std::string option = "shift";
-            SeeNoes(NOE, f, option, mode);
+            std::string words = "shift";
+            SeeNoes(NOE, f, words, mode);
         });
         total = testing::internal::GetCapturedStdout();
         return lines(text);
@@ -299,8 +299,8 @@ TEST_F(Listings, GroupLinesAndContinuedRestraints) {
     NOE[1].modelDistance.set(1, 4.25f);
     const auto listing = [](const char* mode) {
         return lines(listed([&](std::FILE* f) {
-            std::string option = "plain";
-            SeeNoes(NOE, f, option, mode);
+            std::string words = "plain";
+            SeeNoes(NOE, f, words, mode);
         }));
     };
     const auto all = listing("");
