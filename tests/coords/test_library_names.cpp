@@ -17,6 +17,7 @@
 #include "model/state.h"
 #include "core/text.h"
 #include "support/e2e.h"
+#include "support/lib_fixture.h"
 
 using namespace quillon;
 
@@ -96,17 +97,12 @@ bool oldMethyleneName(const AtomName& name) {
     return t.size() >= 3 && t[0] == '1' && t[1] == 'H' && std::string("ABGDE").find(t[2]) != std::string::npos;
 }
 
-class LibraryNamesTest : public ::testing::Test {
+class LibraryNamesTest : public quillon_test::LoadedLibrariesTest {
 protected:
     void SetUp() override {
         ::setenv("OrvelPATH", QUILLON_LIB_DIR, 1);
-        ResetAllStateForTests();
-        ClearLibrariesForTests();
-        testing::internal::CaptureStdout();
-        LoadLibraries();
-        testing::internal::GetCapturedStdout();
+        LoadedLibrariesTest::SetUp();
     }
-    void TearDown() override { ClearLibrariesForTests(); }
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ using quillon_test::AtomLine;
 using quillon_test::AtomNames;
 using quillon_test::BuildModel;
 using quillon_test::CountOf;
+using quillon_test::ResidueAtoms;
 
 namespace {
 
@@ -35,7 +36,18 @@ struct Centre {
     AtomLine s(const char* name, const char* res, int n) const { return atom(name, res, n, 1, -1, -1); }
     AtomLine positive(const char* name, const char* res, int n) const { return atom(name, res, n, -1, -1, 1); }
     AtomLine negative(const char* name, const char* res, int n) const { return atom(name, res, n, -1, 1, -1); }
+    // The N and CA of ALA n, the residue after the centre's.
+    std::vector<AtomLine> alanine(int n) const {
+        return {atom(" N   ", "ALA", n, 6, 6, 6), atom(" CA  ", "ALA", n, 7, 7, 7)};
+    }
 };
+
+// ARG 3's guanidinium, its NH1 protons 1HH1 the nearer to NH2, followed by
+// NH2's protons `nh2Protons` and the residue's C and O.
+std::vector<AtomLine> arginine(std::initializer_list<quillon_test::AtomAt> nh2Protons) {
+    return ResidueAtoms("ARG", 3, {{" NH1 ", 1, 1, 1}, {"1HH1 ", 4, 4, 1}, {"2HH1 ", 4, 1, 1}, {" NH2 ", 4, 4, 4}}) +
+           ResidueAtoms("ARG", 3, nh2Protons) + ResidueAtoms("ARG", 3, {{" C   ", 9, 9, 9}, {" O   ", 9, 9, 8}});
+}
 
 // A glycine whose alpha protons carry the names given, the first on the
 // side of the positive product.
@@ -60,17 +72,18 @@ const char* const kWarn = "Quillon>  **WARNING**: ";
 }  // namespace
 
 TEST_F(StereoNames, MethylProtonsFollowTheirCarbonsOnce) {
-    BuildModel(1, {{"ATOM", " CA  ", "VAL", "A", 4, 1, 1, 1},
-                   {"ATOM", " CB  ", "VAL", "A", 4, 2, 1, 1},
-                   {"ATOM", " CG1 ", "VAL", "A", 4, 3, 1, 1},
-                   {"ATOM", "1HG1 ", "VAL", "A", 4, 4, 1, 1},
-                   {"ATOM", "2HG1 ", "VAL", "A", 4, 5, 1, 1},
-                   {"ATOM", "3HG1 ", "VAL", "A", 4, 6, 1, 1},
-                   {"ATOM", " CG2 ", "VAL", "A", 4, 7, 1, 1},
-                   {"ATOM", "1HG2 ", "VAL", "A", 4, 8, 1, 1},
-                   {"ATOM", "2HG2 ", "VAL", "A", 4, 9, 1, 1},
-                   {"ATOM", "3HG2 ", "VAL", "A", 4, 10, 1, 1},
-                   {"ATOM", "1HG1 ", "VAL", "A", 5, 11, 1, 1}});  // the next residue keeps its names
+    BuildModel(1, ResidueAtoms("VAL", 4,
+                               {{" CA  ", 1, 1, 1},
+                                {" CB  ", 2, 1, 1},
+                                {" CG1 ", 3, 1, 1},
+                                {"1HG1 ", 4, 1, 1},
+                                {"2HG1 ", 5, 1, 1},
+                                {"3HG1 ", 6, 1, 1},
+                                {" CG2 ", 7, 1, 1},
+                                {"1HG2 ", 8, 1, 1},
+                                {"2HG2 ", 9, 1, 1},
+                                {"3HG2 ", 10, 1, 1}}) +
+                      ResidueAtoms("VAL", 5, {{"1HG1 ", 11, 1, 1}}));  // the next residue keeps its names
     FlipMethylProtons(1, 3);
     EXPECT_EQ(AtomNames(1), (std::vector<std::string>{" CA  ", " CB  ", " CG1 ", "1HG2 ", "2HG2 ", "3HG2 ", " CG2 ",
                                                       "1HG1 ", "2HG1 ", "3HG1 ", "1HG1 "}));
@@ -87,14 +100,14 @@ TEST_F(StereoNames, AmideProtonNearerTheOxygenIsNumberedTwo) {
                  {"1HD2 ", "1HD2 ", true},
                  {"2HD2 ", "1HD2 ", true}};
     for (const auto& c : cases) {
-        const AtomLine nearer{"ATOM", c.nearName, "ASN", "A", 7, 5, 5, 7.5f};
-        const AtomLine farther{"ATOM", c.farName, "ASN", "A", 7, 5, 5, 8.1f};
-        BuildModel(1, {{"ATOM", " CG  ", "ASN", "A", 7, 5, 4, 5},
-                       {"ATOM", " OD1 ", "ASN", "A", 7, 5, 5, 5},
-                       {"ATOM", " ND2 ", "ASN", "A", 7, 5, 4, 7},
-                       c.nearFirst ? nearer : farther,
-                       c.nearFirst ? farther : nearer,
-                       {"ATOM", " N   ", "GLY", "A", 8, 9, 9, 9}});
+        const quillon_test::AtomAt nearer{c.nearName, 5, 5, 7.5f}, farther{c.farName, 5, 5, 8.1f};
+        BuildModel(1, ResidueAtoms("ASN", 7,
+                                   {{" CG  ", 5, 4, 5},
+                                    {" OD1 ", 5, 5, 5},
+                                    {" ND2 ", 5, 4, 7},
+                                    c.nearFirst ? nearer : farther,
+                                    c.nearFirst ? farther : nearer}) +
+                          ResidueAtoms("GLY", 8, {{" N   ", 9, 9, 9}}));
         capture(do_asn_sc, 1);
         const int nearAt = c.nearFirst ? 4 : 5, farAt = c.nearFirst ? 5 : 4;
         EXPECT_EQ(MODELS[1].PDB[nearAt].atomName, "2HD2 ") << c.nearName << c.farName;
@@ -103,14 +116,13 @@ TEST_F(StereoNames, AmideProtonNearerTheOxygenIsNumberedTwo) {
 }
 
 TEST_F(StereoNames, AsparagineWithoutItsOxygenIsReportedAndTheNextOneDecided) {
-    BuildModel(1, {{"ATOM", " ND2 ", "ASN", "A", 1, 1, 1, 1},
-                   {"ATOM", "2HD2 ", "ASN", "A", 1, 1, 1, 2.5f},
-                   {"ATOM", "1HD2 ", "ASN", "A", 1, 1, 1, 3.1f},
-                   {"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5},
-                   {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8.1f},
-                   {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 5, 7.5f},
-                   {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},
-                   {"ATOM", " O   ", "ASN", "A", 2, 7, 7, 7}});
+    BuildModel(1, ResidueAtoms("ASN", 1, {{" ND2 ", 1, 1, 1}, {"2HD2 ", 1, 1, 2.5f}, {"1HD2 ", 1, 1, 3.1f}}) +
+                      ResidueAtoms("ASN", 2,
+                                   {{" OD1 ", 5, 5, 5},
+                                    {"2HD2 ", 5, 5, 8.1f},
+                                    {"1HD2 ", 5, 5, 7.5f},
+                                    {" C   ", 6, 6, 6},
+                                    {" O   ", 7, 7, 7}}));
     const std::string out = capture(do_asn_sc, 1);
     EXPECT_EQ(out, std::string(kWarn) + "Wrong # of atoms found, HBs ignored, residue 1 (ASN)\n");
     EXPECT_EQ(AtomNames(1)[1], "2HD2 ");
@@ -119,25 +131,17 @@ TEST_F(StereoNames, AsparagineWithoutItsOxygenIsReportedAndTheNextOneDecided) {
 }
 
 TEST_F(StereoNames, EqualDistancesLeaveTheNames) {
-    BuildModel(1, {{"ATOM", " OD1 ", "ASN", "A", 2, 5, 5, 5},
-                   {"ATOM", "2HD2 ", "ASN", "A", 2, 5, 5, 8},
-                   {"ATOM", "1HD2 ", "ASN", "A", 2, 5, 8, 5},
-                   {"ATOM", " C   ", "ASN", "A", 2, 6, 6, 6},
-                   {"ATOM", " O   ", "ASN", "A", 2, 7, 7, 7}});
+    BuildModel(
+        1, ResidueAtoms(
+               "ASN", 2,
+               {{" OD1 ", 5, 5, 5}, {"2HD2 ", 5, 5, 8}, {"1HD2 ", 5, 8, 5}, {" C   ", 6, 6, 6}, {" O   ", 7, 7, 7}}));
     const std::string out = capture(do_asn_sc, 1);
     EXPECT_EQ(out, std::string(kWarn) + "error in HD's of atom      2, dot1=3.00, dot2=3.00\n");
     EXPECT_EQ(AtomNames(1)[1], "2HD2 ");
 }
 
 TEST_F(StereoNames, ArginineHydrogenPairsAreDecidedApart) {
-    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},
-                   {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
-                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},
-                   {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
-                   {"ATOM", "1HH2 ", "ARG", "A", 3, 2, 1, 1},
-                   {"ATOM", "2HH2 ", "ARG", "A", 3, 1, 1, 3},
-                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},
-                   {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
+    BuildModel(1, arginine({{"1HH2 ", 2, 1, 1}, {"2HH2 ", 1, 1, 3}}));
     capture(do_arg_sc1, 1);  // 1HH1 is the nearer to NH2
     EXPECT_EQ(AtomNames(1)[1], "2HH1 ");
     EXPECT_EQ(AtomNames(1)[2], "1HH1 ");
@@ -168,10 +172,10 @@ TEST_F(StereoNames, MethylenePairsTakeTheDigitOfTheirProduct) {
         {do_glycines, "GLY", " C   ", " CA  ", " N   ", "2HA  ", "3HA  ", "3HA  ", "2HA  "},
     };
     for (const auto& t : cases) {
-        BuildModel(1, {c.atom(" H   ", t.res, 9, 3, 3, 3), c.p(t.p, t.res, 9), c.x_(t.x, t.res, 9),
-                       c.positive(t.pair1, t.res, 9), c.negative(t.pair2, t.res, 9), c.s(t.s, t.res, 9),
-                       c.atom(" O   ", t.res, 9, 4, 4, 4), c.atom(" N   ", "ALA", 10, 6, 6, 6),
-                       c.atom(" CA  ", "ALA", 10, 7, 7, 7)});
+        BuildModel(1, std::vector<AtomLine>{c.atom(" H   ", t.res, 9, 3, 3, 3), c.p(t.p, t.res, 9), c.x_(t.x, t.res, 9),
+                                            c.positive(t.pair1, t.res, 9), c.negative(t.pair2, t.res, 9),
+                                            c.s(t.s, t.res, 9), c.atom(" O   ", t.res, 9, 4, 4, 4)} +
+                          c.alanine(10));
         const std::string out = capture(t.routine, 1);
         EXPECT_EQ(out, "") << t.res;
         EXPECT_EQ(MODELS[1].PDB[4].atomName.str(), t.positiveAfter) << t.res;
@@ -181,9 +185,9 @@ TEST_F(StereoNames, MethylenePairsTakeTheDigitOfTheirProduct) {
 
 TEST_F(StereoNames, ProtonsOfOneNameGiveWayOnlyWhereTheGeometrySaysSo) {
     const Centre c{5, 5, 5};
-    BuildModel(1, {c.p(" CA  ", "LYS", 2), c.x_(" CB  ", "LYS", 2), c.positive("2HB  ", "LYS", 2),
-                   c.negative("2HB  ", "LYS", 2), c.s(" CG  ", "LYS", 2), c.atom(" N   ", "ALA", 3, 6, 6, 6),
-                   c.atom(" CA  ", "ALA", 3, 7, 7, 7)});
+    BuildModel(1, std::vector<AtomLine>{c.p(" CA  ", "LYS", 2), c.x_(" CB  ", "LYS", 2), c.positive("2HB  ", "LYS", 2),
+                                        c.negative("2HB  ", "LYS", 2), c.s(" CG  ", "LYS", 2)} +
+                      c.alanine(3));
     VERBOSE = 1;
     const std::string out = capture(do_beta_protons, 1);
     EXPECT_EQ(CountOf(out, "renamed"), 1);
@@ -194,10 +198,10 @@ TEST_F(StereoNames, ProtonsOfOneNameGiveWayOnlyWhereTheGeometrySaysSo) {
 
 TEST_F(StereoNames, AThirdProtonDropsTheResidue) {
     const Centre c{5, 5, 5};
-    BuildModel(1, {c.p(" CA  ", "LYS", 5), c.x_(" CB  ", "LYS", 5), c.positive("3HB  ", "LYS", 5),
-                   c.negative("2HB  ", "LYS", 5), c.atom("1HB  ", "LYS", 5, 0, 0, -1), c.s(" CG  ", "LYS", 5),
-                   c.atom(" C   ", "LYS", 5, 3, 3, 3), c.atom(" N   ", "ALA", 6, 6, 6, 6),
-                   c.atom(" CA  ", "ALA", 6, 7, 7, 7)});
+    BuildModel(1, std::vector<AtomLine>{c.p(" CA  ", "LYS", 5), c.x_(" CB  ", "LYS", 5), c.positive("3HB  ", "LYS", 5),
+                                        c.negative("2HB  ", "LYS", 5), c.atom("1HB  ", "LYS", 5, 0, 0, -1),
+                                        c.s(" CG  ", "LYS", 5), c.atom(" C   ", "LYS", 5, 3, 3, 3)} +
+                      c.alanine(6));
     const std::string out = capture(do_beta_protons, 1);
     EXPECT_EQ(out, std::string(kWarn) + "Third HB atom found, residue 5 (LYS) ignored\n" + kWarn +
                        "Wrong # of atoms found, HBs ignored, residue 5 (LYS)\n");
@@ -206,9 +210,9 @@ TEST_F(StereoNames, AThirdProtonDropsTheResidue) {
 
 TEST_F(StereoNames, SameSignProductsAreReportedTwice) {
     const Centre c{5, 5, 5};
-    BuildModel(1, {c.p(" CA  ", "GLU", 5), c.x_(" CB  ", "GLU", 5), c.positive("3HB  ", "GLU", 5),
-                   c.atom("2HB  ", "GLU", 5, -1, -1, 2), c.s(" CG  ", "GLU", 5), c.atom(" N   ", "ALA", 6, 6, 6, 6),
-                   c.atom(" CA  ", "ALA", 6, 7, 7, 7)});
+    BuildModel(1, std::vector<AtomLine>{c.p(" CA  ", "GLU", 5), c.x_(" CB  ", "GLU", 5), c.positive("3HB  ", "GLU", 5),
+                                        c.atom("2HB  ", "GLU", 5, -1, -1, 2), c.s(" CG  ", "GLU", 5)} +
+                      c.alanine(6));
     const std::string out = capture(do_beta_protons, 1);
     EXPECT_EQ(out, std::string(kWarn) + "same signs of dot prods, residue 5 with 2 HB's\n" + kWarn +
                        "error in HB of atom [    3 3HB   GLU   5], dot1=4.00, dot2=6.00\n");
@@ -262,7 +266,7 @@ TEST_F(StereoNames, APolyglycineIsNamedWhole) {
 }
 
 TEST_F(StereoNames, SwappingCoordinatesTwiceGivesThemBack) {
-    BuildModel(1, {{"ATOM", " CD1 ", "PHE", "A", 1, 1, 2, 3}, {"ATOM", " CD2 ", "PHE", "A", 1, 4, 5, 6}});
+    BuildModel(1, ResidueAtoms("PHE", 1, {{" CD1 ", 1, 2, 3}, {" CD2 ", 4, 5, 6}}));
     PDBRecord& a = MODELS[1].PDB[1];
     for (int c = 0; c < 3; ++c) {
         a.xyzRead[c] = 10.0f + c;
@@ -305,12 +309,7 @@ TEST_F(StereoNames, FixStereoAllStopsAtAModelWithoutHydrogens) {
 }
 
 TEST_F(StereoNames, ArginineRunsOnlyFromTheAllSelection) {
-    BuildModel(1, {{"ATOM", " NH1 ", "ARG", "A", 3, 1, 1, 1},
-                   {"ATOM", "1HH1 ", "ARG", "A", 3, 4, 4, 1},
-                   {"ATOM", "2HH1 ", "ARG", "A", 3, 4, 1, 1},
-                   {"ATOM", " NH2 ", "ARG", "A", 3, 4, 4, 4},
-                   {"ATOM", " C   ", "ARG", "A", 3, 9, 9, 9},
-                   {"ATOM", " O   ", "ARG", "A", 3, 9, 9, 8}});
+    BuildModel(1, arginine({}));
     FixStereoAll();
     EXPECT_EQ(AtomNames(1)[1], "1HH1 ");
     FixStereoSelection(1, TOKEN_CARBON);
@@ -320,9 +319,8 @@ TEST_F(StereoNames, ArginineRunsOnlyFromTheAllSelection) {
 }
 
 TEST_F(StereoNames, OneRingEntryPerPhenylalanineAndModel) {
-    const std::vector<AtomLine> phe = {{"ATOM", " CA  ", "PHE", "A", 4, 1, 1, 1},
-                                       {"ATOM", " CD1 ", "PHE", "A", 4, 2, 2, 2},
-                                       {"ATOM", " N   ", "GLY", "A", 5, 3, 3, 3}};
+    const std::vector<AtomLine> phe = ResidueAtoms("PHE", 4, {{" CA  ", 1, 1, 1}, {" CD1 ", 2, 2, 2}}) +
+                                      ResidueAtoms("GLY", 5, {{" N   ", 3, 3, 3}});
     for (int m = 1; m <= 20; ++m) BuildModel(m, phe);
     const std::vector<PheTyrRing> rings = GatherPheTyrRings();
     ASSERT_EQ(rings.size(), 20u);
@@ -331,7 +329,7 @@ TEST_F(StereoNames, OneRingEntryPerPhenylalanineAndModel) {
     EXPECT_EQ(rings[0].cd1, 2);
     EXPECT_EQ(rings[0].cd1Name, " CD1 ");
 
-    BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 4, 1, 1, 1}});
+    BuildModel(1, ResidueAtoms("ALA", 4, {{" CA  ", 1, 1, 1}}));
     total_models = 1;
     EXPECT_TRUE(GatherPheTyrRings().empty());
 }

@@ -24,6 +24,15 @@ struct WriteCase {
     const char* note;
 };
 
+// Checks the row a word chose: its code and history note, or no row where
+// `code` is 0.
+void expectChoice(const FormatChoice& choice, int code, const char* note) {
+    ASSERT_EQ(static_cast<bool>(choice), code != 0);
+    if (!choice) return;
+    EXPECT_EQ(choice.code(), code);
+    EXPECT_STREQ(choice.word->note, note);
+}
+
 }  // namespace
 
 // The format words of read commands with the codes and history notes the
@@ -81,11 +90,10 @@ TEST(FormatTable, ReadWordsGiveTheDriversCodes) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.use) + " " + std::to_string(c.token));
         const FormatChoice choice = FormatOfToken(c.use, c.token);
-        ASSERT_EQ(static_cast<bool>(choice), c.code != 0);
-        if (!choice) continue;
-        EXPECT_EQ(choice.code(), c.code);
-        EXPECT_STREQ(choice.word->note, c.note);
-        EXPECT_EQ(choice.word->unfit, nullptr);
+        expectChoice(choice, c.code, c.note);
+        if (choice) {
+            EXPECT_EQ(choice.word->unfit, nullptr);
+        }
     }
 }
 
@@ -220,11 +228,7 @@ TEST(FormatTable, WriteWordsGiveTheDriversCodes) {
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.use) + " '" + c.word + "'");
-        const FormatChoice choice = FormatOfWord(c.use, c.word);
-        ASSERT_EQ(static_cast<bool>(choice), c.code != 0);
-        if (!choice) continue;
-        EXPECT_EQ(choice.code(), c.code);
-        EXPECT_STREQ(choice.word->note, c.note);
+        expectChoice(FormatOfWord(c.use, c.word), c.code, c.note);
     }
 }
 

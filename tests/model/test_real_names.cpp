@@ -15,6 +15,7 @@
 #include "model/state.h"
 #include "model/name_words.h"
 #include "core/words.h"
+#include "support/lib_fixture.h"
 #include "support/tiny_model.h"
 
 using namespace quillon;
@@ -25,17 +26,12 @@ namespace {
 
 const std::string kLibData = std::string(QUILLON_TEST_DATA) + "/../lib_data/";
 
-class RealNames : public ::testing::Test {
+class RealNames : public quillon_test::LoadedLibrariesTest {
 protected:
     void SetUp() override {
-        ResetAllStateForTests();
-        ClearLibrariesForTests();
-        testing::internal::CaptureStdout();
-        LoadLibraries();
-        testing::internal::GetCapturedStdout();
+        LoadedLibrariesTest::SetUp();
         Interactive = 0;
     }
-    void TearDown() override { ClearLibrariesForTests(); }
 
     // Model 1 from the first model of a PDB file, labels normalised as a read leaves them.
     void readModel(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "model/state.h"
 #include "restraints/classify.h"
+#include "support/restraint_builders.h"
 
 using namespace quillon;
 
@@ -31,18 +32,14 @@ AtomDesc desc(const G& g) {
 
 // A restraint of the given groups: pairwise when both sides have as many
 // groups, else every with every.
+std::vector<AtomDesc> descs(const std::vector<G>& groups) {
+    std::vector<AtomDesc> side;
+    for (const G& g : groups) side.push_back(desc(g));
+    return side;
+}
+
 NoeRecord restraint(const std::vector<G>& s1, const std::vector<G>& s2, int combination = -1) {
-    NoeRecord r;
-    r.present = true;
-    r.atom1.clear();
-    r.atom2.clear();
-    for (const G& g : s1) r.atom1.push_back(desc(g));
-    for (const G& g : s2) r.atom2.push_back(desc(g));
-    r.ngroups1 = static_cast<int>(s1.size());
-    r.ngroups2 = static_cast<int>(s2.size());
-    r.combination = combination >= 0 ? combination : (s1.size() == s2.size() ? 0 : 1);
-    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
-    return r;
+    return quillon_test::RestraintOfGroups(descs(s1), descs(s2), combination);
 }
 
 std::string classOf(const NoeRecord& r) {

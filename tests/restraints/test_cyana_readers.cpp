@@ -26,16 +26,11 @@ using namespace quillon_test;
 
 namespace {
 
-class CyanaReadersTest : public ::testing::Test {
+class CyanaReadersTest : public SequenceInMemoryTest {
 protected:
-    void TearDown() override { ClearLibrariesForTests(); }
-    void SetUp() override {
-        ResetAllStateForTests();
-        LoadShippedAtomLibrary();
-        SetSequence({"MET", "GLN", "SER", "LEU", "ALA", "GLY", "VAL", "GLY", "HIS", "ALA",
-                     "ALA", "ALA", "ALA", "ALA", "LEU", "ASP", "GLU", "GLY", "SER", "ALA"},
-                    1);
-    }
+    CyanaReadersTest()
+        : SequenceInMemoryTest({"MET", "GLN", "SER", "LEU", "ALA", "GLY", "VAL", "GLY", "HIS", "ALA",
+                                "ALA", "ALA", "ALA", "ALA", "LEU", "ASP", "GLU", "GLY", "SER", "ALA"}) {}
 };
 
 std::string out;

@@ -6,6 +6,7 @@
 #include "model/library.h"
 #include "model/state.h"
 #include "restraints/list_cleaning.h"
+#include "support/restraint_builders.h"
 
 using namespace quillon;
 
@@ -48,17 +49,14 @@ AtomDesc desc(const G& g) {
     return d;
 }
 
+std::vector<AtomDesc> descs(const std::vector<G>& groups) {
+    std::vector<AtomDesc> side;
+    for (const G& g : groups) side.push_back(desc(g));
+    return side;
+}
+
 NoeRecord restraint(const std::vector<G>& s1, const std::vector<G>& s2, float lower, float upper) {
-    NoeRecord r;
-    r.present = true;
-    r.atom1.clear();
-    r.atom2.clear();
-    for (const G& g : s1) r.atom1.push_back(desc(g));
-    for (const G& g : s2) r.atom2.push_back(desc(g));
-    r.ngroups1 = static_cast<int>(s1.size());
-    r.ngroups2 = static_cast<int>(s2.size());
-    r.combination = s1.size() == s2.size() ? 0 : 1;
-    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
+    NoeRecord r = quillon_test::RestraintOfGroups(descs(s1), descs(s2));
     r.lower = lower;
     r.upper = upper;
     r.target = (lower + upper) / 2;

@@ -19,16 +19,11 @@ using namespace quillon_test;
 
 namespace {
 
-class ProgramReadersTest : public ::testing::Test {
+class ProgramReadersTest : public SequenceInMemoryTest {
 protected:
-    void TearDown() override { ClearLibrariesForTests(); }
-    void SetUp() override {
-        ResetAllStateForTests();
-        LoadShippedAtomLibrary();
-        SetSequence({"MET", "GLN", "LEU", "ALA", "ALA", "GLY", "GLY", "VAL", "SER", "ALA",
-                     "ALA", "ALA", "ALA", "ALA", "LEU", "ASP", "GLU", "GLY", "SER", "ALA"},
-                    1);
-    }
+    ProgramReadersTest()
+        : SequenceInMemoryTest({"MET", "GLN", "LEU", "ALA", "ALA", "GLY", "GLY", "VAL", "SER", "ALA",
+                                "ALA", "ALA", "ALA", "ALA", "LEU", "ASP", "GLU", "GLY", "SER", "ALA"}) {}
 };
 
 std::string out;

@@ -9,6 +9,7 @@
 #include "model/resolve.h"
 #include "model/state.h"
 #include "restraints/restraint_switch.h"
+#include "support/lib_fixture.h"
 #include "support/restraint_builders.h"
 #include "support/tiny_model.h"
 #include "xplor_fixture.h"
@@ -19,17 +20,8 @@ using quillon_test::BuildModel;
 
 namespace {
 
-class RestraintSwitchTest : public ::testing::Test {
+class RestraintSwitchTest : public quillon_test::LoadedLibrariesTest {
 protected:
-    void SetUp() override {
-        ResetAllStateForTests();
-        ClearLibrariesForTests();
-        testing::internal::CaptureStdout();
-        LoadLibraries();
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { ClearLibrariesForTests(); }
-
     static AtomDesc atom(const char* chain, int resNum, const char* resName, const char* name) {
         return quillon_test::RestraintAtom(chain, resNum, resName, name);
     }

@@ -15,14 +15,10 @@ using namespace quillon_test;
 
 namespace {
 
-class XplorReaderTest : public ::testing::Test {
+class XplorReaderTest : public SequenceInMemoryTest {
 protected:
-    void TearDown() override { ClearLibrariesForTests(); }
-    void SetUp() override {
-        ResetAllStateForTests();
-        LoadShippedAtomLibrary();
-        SetSequence({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL", "GLY", "HIS", "ALA", "ALA", "ALA"}, 1);
-    }
+    XplorReaderTest()
+        : SequenceInMemoryTest({"ALA", "GLY", "SER", "LEU", "LEU", "ALA", "VAL", "GLY", "HIS", "ALA", "ALA", "ALA"}) {}
 };
 
 std::string out;

@@ -43,6 +43,22 @@ inline void SetSequence(const std::vector<std::string>& names, int first, const 
     HaveSequence = 1;
 }
 
+// Tests of the restraint readers: a fresh state, the shipped atom-name
+// library and the sequence given, residues 1 on of chain A.
+class SequenceInMemoryTest : public ::testing::Test {
+protected:
+    explicit SequenceInMemoryTest(std::vector<std::string> residues) : residues_(std::move(residues)) {}
+    void SetUp() override {
+        quillon::ResetAllStateForTests();
+        LoadShippedAtomLibrary();
+        SetSequence(residues_, 1);
+    }
+    void TearDown() override { quillon::ClearLibrariesForTests(); }
+
+private:
+    std::vector<std::string> residues_;
+};
+
 // Reads a file of tests/data through the reader; returns its result.
 inline int ReadXplorFile(const std::string& name) {
     std::FILE* f = std::fopen(DataFile(name).c_str(), "r");

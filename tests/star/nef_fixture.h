@@ -11,20 +11,12 @@
 #include "model/library.h"
 #include "model/state.h"
 #include "star/nef_reader.h"
+#include "support/lib_fixture.h"
 
 namespace quillon_test {
 
-class NefTest : public ::testing::Test {
+class NefTest : public LoadedLibrariesTest {
 protected:
-    void SetUp() override {
-        quillon::ResetAllStateForTests();
-        quillon::ClearLibrariesForTests();
-        testing::internal::CaptureStdout();
-        quillon::LoadLibraries();
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override { quillon::ClearLibrariesForTests(); }
-
     // A name of its own for each text read, as each is written to a file of
     // its own: only a file read again replaces the shifts it gave.
     std::string newTextName(const char* extension) { return "text" + std::to_string(++textsRead_) + extension; }

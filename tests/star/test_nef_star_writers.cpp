@@ -16,6 +16,7 @@
 #include "star/star_output.h"
 #include "star/star_writer.h"
 #include "support/e2e.h"
+#include "support/lib_fixture.h"
 #include "support/restraint_builders.h"
 #include "support/written_text.h"
 
@@ -315,10 +316,7 @@ class ShiftWriters : public NefStarWriters {
 protected:
     void SetUp() override {
         NefStarWriters::SetUp();
-        ClearLibrariesForTests();
-        testing::internal::CaptureStdout();
-        LoadLibraries();
-        testing::internal::GetCapturedStdout();
+        quillon_test::LoadLibrariesQuietly();
     }
     void TearDown() override {
         ClearLibrariesForTests();

@@ -25,6 +25,15 @@ inline void LoadShippedAtomLibrary() {
     testing::internal::GetCapturedStdout();
 }
 
+// The libraries the program reads at its start (from OrvelPATH), read
+// quietly in place of any read before.
+inline void LoadLibrariesQuietly() {
+    quillon::ClearLibrariesForTests();
+    testing::internal::CaptureStdout();
+    quillon::LoadLibraries();
+    testing::internal::GetCapturedStdout();
+}
+
 // Loads the small GenCons.Lib quietly, so that word tests never look for
 // the library in OrvelPATH.
 inline void LoadMiniGenCons() {
@@ -46,6 +55,17 @@ protected:
         quillon::ClearLibrariesForTests();
         quillon::ResetAllStateForTests();
     }
+};
+
+// Tests of names and restraints: a fresh state and the libraries the
+// program reads at its start.
+class LoadedLibrariesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quillon::ResetAllStateForTests();
+        LoadLibrariesQuietly();
+    }
+    void TearDown() override { quillon::ClearLibrariesForTests(); }
 };
 
 // Tests that look words up: a fresh state and the small GenCons.Lib.

@@ -37,6 +37,23 @@ inline quillon::NoeRecord& AppendDistanceRestraint(std::vector<quillon::AtomDesc
                                    upper);
 }
 
+// A distance restraint of the groups given, made by hand and held outside
+// any list: pairwise when both sides hold as many groups, else every group
+// against every group, unless `combination` (0 pairwise, 1 every with
+// every) says which.
+inline quillon::NoeRecord RestraintOfGroups(std::vector<quillon::AtomDesc> side1, std::vector<quillon::AtomDesc> side2,
+                                            int combination = -1) {
+    quillon::NoeRecord r;
+    r.present = true;
+    r.ngroups1 = static_cast<int>(side1.size());
+    r.ngroups2 = static_cast<int>(side2.size());
+    r.atom1 = std::move(side1);
+    r.atom2 = std::move(side2);
+    r.combination = combination >= 0 ? combination : (r.ngroups1 == r.ngroups2 ? 0 : 1);
+    r.nalt = r.combination == 1 ? r.ngroups1 * r.ngroups2 : r.ngroups1;
+    return r;
+}
+
 // Appends a dihedral restraint with one alternative to ACO through the
 // readers' builder: its four atoms, the angle (of atom 2's residue, as the
 // XPLOR reader names it), the bounds with the target and half-width between

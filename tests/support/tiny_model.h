@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@ struct AtomLine {
     float x = 0, y = 0, z = 0;
     char insertion = ' ';  // the residue's insertion code, a blank for none
 };
+
+// An atom of a residue given by its name (five columns) and place.
+struct AtomAt {
+    const char* name;
+    float x, y, z;
+};
+
+// The ATOM lines of residue `resNum` of chain A, its atoms in the order
+// given.
+inline std::vector<AtomLine> ResidueAtoms(const char* res, int resNum, std::initializer_list<AtomAt> atoms) {
+    std::vector<AtomLine> lines;
+    for (const AtomAt& a : atoms) lines.push_back({"ATOM", a.name, res, "A", resNum, a.x, a.y, a.z});
+    return lines;
+}
+
+// The atom lines of `first` followed by those of `next`.
+inline std::vector<AtomLine> operator+(std::vector<AtomLine> first, const std::vector<AtomLine>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
 
 // Fills model slot `slot` from the atom lines through the readers' model
 // builder: atoms, residues (a new residue at each change of residue number or
