@@ -530,13 +530,17 @@ bool refuseUnreadable() {
     return false;
 }
 
-// A file too large for the tables is not read; the command fails.
-bool refuseTooLarge() {
-    std::printf("  > %s ** File `%s' not read: too large for the tables; the models in memory stay as they were\n",
-                kTag, NoF_crd.c_str());
+// A file refused whole is not read, for the reason given, after the text
+// `before` (a line end, or none); the command fails.
+bool refuseFile(const std::string& reason, const char* before = "") {
+    std::printf("%s  > %s ** File `%s' not read: %s; the models in memory stay as they were\n", before, kTag,
+                NoF_crd.c_str(), reason.c_str());
     MarkCommandFailed();
     return false;
 }
+
+// A file too large for the tables is not read; the command fails.
+bool refuseTooLarge() { return refuseFile("too large for the tables"); }
 
 // What the first pass learns of the file.
 struct Scan {
@@ -711,20 +715,9 @@ bool PdbReader::scan(Scan& s) {
         std::printf("  > %s ** Warning: the last model of file `%s' is incomplete: %d atoms against %d in the first "
                     "model, and no ENDMDL or END closes it\n",
                     kTag, NoF_crd.c_str(), atomLines, s.firstModelAtomLines);
-    if (s.errors > 0) {
-        std::printf("  > %s ** File `%s' not read: %d line(s) in error; the models in memory stay as they were\n", kTag,
-                    NoF_crd.c_str(), s.errors);
-        MarkCommandFailed();
-        return false;
-    }
+    if (s.errors > 0) return refuseFile(Formatted("%d line(s) in error", s.errors));
     // An empty file, or one of another kind, would become a model without atoms.
-    if (s.maxAtomLines == 0) {
-        std::printf("  > %s ** File `%s' not read: it holds no ATOM or HETATM record; the models in memory stay as "
-                    "they were\n",
-                    kTag, NoF_crd.c_str());
-        MarkCommandFailed();
-        return false;
-    }
+    if (s.maxAtomLines == 0) return refuseFile("it holds no ATOM or HETATM record");
     if (tables.overflows()) return refuseTooLarge();
     if (s.models < 1) s.models = 1;
     if (s.models > 1) std::printf("\n");
@@ -888,11 +881,7 @@ bool PdbReader::refuseOverflow(ModelsBeforeRead& before) {
 // holds: the models read so far are given back and the file refused.
 bool PdbReader::refuseNoSlot(ModelsBeforeRead& before) {
     before.restore();
-    std::printf("\n  > %s ** File `%s' not read: more models than the program holds; the models in memory stay as "
-                "they were\n",
-                kTag, NoF_crd.c_str());
-    MarkCommandFailed();
-    return false;
+    return refuseFile("more models than the program holds", "\n");
 }
 
 // Reads one model up to its END or ENDMDL record; false when no slot is

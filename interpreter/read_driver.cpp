@@ -436,18 +436,24 @@ bool readOrRefuse(StateBeforeRead& before, int code, const std::string& word, co
     return false;
 }
 
+// Opens the file of restraints, which name their residues by the sequence
+// held: false, the file closed, when it cannot be opened or no sequence is
+// held (said on `said`).
+bool openedBesideSequence(const std::string& file, std::FILE* said) {
+    if (!locate_file(file.c_str())) return false;
+    if (HaveSequence) return true;
+    std::fprintf(said, "%s", kNeedSequence);
+    MarkCommandFailed();
+    CloseReadInput();
+    return false;
+}
+
 void restraintsPath(const std::string& word, std::string& format, const std::string& file) {
     const int kindToken = GetToken(word);
     AppendToHistory(" constraints");
     const int code = restraintCode(kindToken, format);
     if (code == 0) return;
-    if (!locate_file(file.c_str())) return;
-    if (!HaveSequence) {
-        std::printf("%s", kNeedSequence);
-        MarkCommandFailed();
-        CloseReadInput();
-        return;
-    }
+    if (!openedBesideSequence(file, stdout)) return;
     if (refusedAsOtherKind(code, kindToken)) return;
     const ScopedKeyModel working(0);
     StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
@@ -479,13 +485,7 @@ void dihedralsPath(const std::string& word, std::string& format, const std::stri
     AppendToHistory(" constraints");
     const int code = dihedralCode(format);
     if (code == 0) return;
-    if (!locate_file(file.c_str())) return;
-    if (!HaveSequence) {
-        std::fprintf(stderr, "%s", kNeedSequence);
-        MarkCommandFailed();
-        CloseReadInput();
-        return;
-    }
+    if (!openedBesideSequence(file, stderr)) return;
     if (refusedAsOtherKind(code, TOKEN_ACO)) return;
     const ScopedKeyModel working(0);
     StateBeforeRead before(StateBeforeRead::Unsettled::Keep);

@@ -288,31 +288,29 @@ int GetLibraryData() {
     return GetLibraryData(in.get());
 }
 
-int GetPDBkeywords(std::FILE* in) {
-    std::printf("  -->     PDB Keyords: ");
-    PDBkeywords.assign(1, FixedStr<7>());
+namespace {
+
+// Reads a keyword library into `table` (1-based): the first word of each
+// line, cut to `longest` characters. Says what it loaded after `heading`.
+template <typename Keyword>
+int getKeywords(std::FILE* in, const char* heading, std::vector<Keyword>& table, std::size_t longest) {
+    std::printf("%s", heading);
+    table.assign(1, Keyword());
     std::string text;
     while (nextLibraryLine(in, text)) {
         std::vector<std::string> w = LineWords(text);
-        if (!w.empty()) PDBkeywords.emplace_back(w[0].substr(0, 6));
+        if (!w.empty()) table.emplace_back(w[0].substr(0, longest));
     }
-    int n = static_cast<int>(PDBkeywords.size()) - 1;
+    int n = static_cast<int>(table.size()) - 1;
     std::printf("    %6d keywords loaded\n", n);
     return n;
 }
 
-int GetBMRBkeywords(std::FILE* in) {
-    std::printf("  -->     BMRBKeyords: ");
-    BMRBkeywords.assign(1, std::string());
-    std::string text;
-    while (nextLibraryLine(in, text)) {
-        std::vector<std::string> w = LineWords(text);
-        if (!w.empty()) BMRBkeywords.push_back(w[0].substr(0, 511));
-    }
-    int n = static_cast<int>(BMRBkeywords.size()) - 1;
-    std::printf("    %6d keywords loaded\n", n);
-    return n;
-}
+}  // namespace
+
+int GetPDBkeywords(std::FILE* in) { return getKeywords(in, "  -->     PDB Keyords: ", PDBkeywords, 6); }
+
+int GetBMRBkeywords(std::FILE* in) { return getKeywords(in, "  -->     BMRBKeyords: ", BMRBkeywords, 511); }
 
 short GetResidueNames(std::FILE* in) {
     // The file read gives the whole table, as the keyword readers' do: read
