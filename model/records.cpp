@@ -69,40 +69,6 @@ PackedValue PackedValueAt(const std::string& packed, size_t at) {
     return {at + 5, length};
 }
 
-size_t PackedSize(size_t length) { return (length < kLongPackedValue ? 1 : 5) + length; }
-
-// Copies a few bytes as two pieces of a fixed size that overlap, read and
-// written inside the text (no call for the short values rows are made of);
-// others by memcpy.
-void CopyValue(char* out, const char* text, size_t length) {
-    if (length >= 8 && length <= 16) {
-        std::memcpy(out, text, 8);
-        std::memcpy(out + length - 8, text + length - 8, 8);
-    } else if (length >= 4 && length < 8) {
-        std::memcpy(out, text, 4);
-        std::memcpy(out + length - 4, text + length - 4, 4);
-    } else if (length > 0 && length < 4) {
-        out[0] = text[0];
-        out[length / 2] = text[length / 2];
-        out[length - 1] = text[length - 1];
-    } else if (length > 16) {
-        std::memcpy(out, text, length);
-    }
-}
-
-// Writes a value packed at `out`, which has room for PackedSize(length)
-// bytes; the end of what it wrote.
-char* PutPacked(char* out, const char* text, size_t length) {
-    if (length < kLongPackedValue) {
-        *out++ = static_cast<char>(length);
-    } else {
-        *out++ = static_cast<char>(kLongPackedValue);
-        for (int b = 0; b < 4; ++b) *out++ = static_cast<char>((length >> (8 * b)) & 0xff);
-    }
-    CopyValue(out, text, length);
-    return out + length;
-}
-
 // Packs the first `count` values in place of those held, sized once and
 // written in place: the rows of a large loop are many.
 template <typename Text>

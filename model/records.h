@@ -21,6 +21,7 @@
 #include "core/capacities.h"
 #include "core/fixed_string.h"
 #include "model/model_distances.h"
+#include "model/packed_values.h"
 #include "core/shared_text.h"
 #include "model/per_model.h"
 #include "model/pooled.h"
@@ -143,10 +144,6 @@ struct RdcAxis {
 // The column names of tag blocks, shared by every block with the same names.
 struct TagNames;
 
-// The length byte of a packed value that says its length follows in four
-// bytes.
-inline constexpr unsigned char kLongPackedValue = 255;
-
 // A tag/value block: NEF and NMR-STAR rows, mmCIF categories. Large
 // restraint lists hold hundreds of thousands of rows, so a row keeps its
 // values packed in one string and points to one shared list of its column
@@ -198,6 +195,9 @@ public:
     // those held.
     void assignValues(const std::vector<std::string>& values, size_t count = static_cast<size_t>(-1));
     void assignValues(const std::vector<std::string_view>& values, size_t count = static_cast<size_t>(-1));
+    // Takes values packed as a block packs them (model/packed_values.h), a
+    // row a reader held so, in place of those held.
+    void assignPacked(std::string_view packed) { packed_.assign(packed.data(), packed.size()); }
     void appendValue(const char* text, size_t length);
     void clearTags();
 

@@ -9,6 +9,7 @@
 
 #include "core/failure.h"
 #include "model/libnames.h"
+#include "model/packed_values.h"
 #include "model/state.h"
 #include "core/text.h"
 #include "restraints/classify.h"
@@ -162,10 +163,10 @@ void StarFrameReader::refuseIfCut(const std::string& why) {
 
 namespace {
 
-// A held row: its line and value count, then each value: a byte of its
-// length, doubled, and its quoted mark in the lowest bit (kLongHeld in place
-// of the length: the length follows in four bytes), then its characters.
-constexpr size_t kLongHeld = 127;
+// A held row: its line, its value count and the size of its values packed,
+// a bit per value that is quoted (the lowest bit of the first byte the first
+// value's), then its values packed as a tag block holds them.
+constexpr size_t kHeadBytes = 3 * sizeof(uint32_t);
 
 // Writes n at `to` and gives the place after it.
 char* PutHeldNumber(char* to, uint32_t n) {
@@ -181,11 +182,15 @@ uint32_t HeldNumberAt(const char* at) {
 
 size_t HeldLength(const StarToken& v) { return std::min<size_t>(v.text.size(), UINT32_MAX); }  // none over MAXTAGLEN
 
+size_t QuotedMarkBytes(size_t count) { return (count + 7) / 8; }
+
 }  // namespace
 
 void StarFrameReader::HeldLoopRows::add(const std::vector<StarToken>& values, int line) {
-    size_t size = 2 * sizeof(uint32_t);
-    for (const StarToken& v : values) size += 1 + HeldLength(v) + (HeldLength(v) < kLongHeld ? 0 : sizeof(uint32_t));
+    size_t packed = 0;
+    for (const StarToken& v : values) packed += PackedSize(HeldLength(v));
+    const size_t marks = QuotedMarkBytes(values.size());
+    const size_t size = kHeadBytes + marks + packed;
     if (blocks_.empty() || blocks_.back().size() + size > blocks_.back().capacity()) {
         blocks_.emplace_back().reserve(std::max(kBlock, size));
     }
@@ -197,12 +202,14 @@ void StarFrameReader::HeldLoopRows::add(const std::vector<StarToken>& values, in
     char* to = &block[start];
     to = PutHeldNumber(to, static_cast<uint32_t>(line));
     to = PutHeldNumber(to, static_cast<uint32_t>(values.size()));
-    for (const StarToken& v : values) {
-        const size_t length = HeldLength(v);
-        *to++ = static_cast<char>(std::min(length, kLongHeld) << 1 | (v.quoted ? 1 : 0));
-        if (length >= kLongHeld) to = PutHeldNumber(to, static_cast<uint32_t>(length));
-        if (length > 0) std::memcpy(to, v.text.data(), length);
-        to += length;
+    to = PutHeldNumber(to, static_cast<uint32_t>(packed));
+    char* mark = to;
+    std::memset(mark, 0, marks);
+    to += marks;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const StarToken& v = values[i];
+        if (v.quoted) mark[i / 8] = static_cast<char>(mark[i / 8] | 1 << (i % 8));
+        to = PutPacked(to, v.text.data(), HeldLength(v));
     }
     ++rows_;
 }
@@ -217,24 +224,20 @@ int StarFrameReader::HeldLoopRows::next(std::vector<StarToken>& values, std::vec
     const char* at = blocks_[readBlock_].data() + readAt_;
     const int line = static_cast<int>(HeldNumberAt(at));
     const size_t count = HeldNumberAt(at + sizeof(uint32_t));
-    at += 2 * sizeof(uint32_t);
+    const size_t packed = HeldNumberAt(at + 2 * sizeof(uint32_t));
+    const char* marks = at + kHeadBytes;
+    at = marks + QuotedMarkBytes(count);
+    lastPacked_ = std::string_view(at, packed);
     values.resize(count);
     texts.resize(count);
     longest = 0;
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char head = static_cast<unsigned char>(*at++);
-        size_t length = head >> 1;
-        if (length == kLongHeld) {
-            length = HeldNumberAt(at);
-            at += sizeof(uint32_t);
-        }
-        const std::string_view text(at, length);
-        at += length;
+        const std::string_view text = TakePacked(at);
         texts[i] = text;
         values[i].text = text;
-        values[i].quoted = head & 1;
+        values[i].quoted = (static_cast<unsigned char>(marks[i / 8]) >> (i % 8)) & 1;
         values[i].line = line;
-        longest = std::max(longest, length);
+        longest = std::max(longest, text.size());
     }
     readAt_ = static_cast<size_t>(at - blocks_[readBlock_].data());
     return line;
@@ -250,6 +253,7 @@ void StarFrameReader::bareResidueNames(std::vector<StarToken>& values) {
         if (text.empty() || (text.front() != ' ' && text.back() != ' ')) continue;  // the common name, bare
         rowTexts_[c] = TrimmedView(text);
         values[c].text = rowTexts_[c];
+        rowAsHeld_ = false;
     }
 }
 
@@ -275,10 +279,12 @@ void StarFrameReader::endLoop(const StarScanner& scan) {
         std::vector<StarToken> values;
         for (size_t r = 0; r < loopRows_.rows(); ++r) {
             const int line = loopRows_.next(values, rowTexts_, rowLongest_);
+            rowAsHeld_ = true;
             bareResidueNames(values);
             row(values, line);
             ++rowsRead_;
         }
+        rowAsHeld_ = false;
     }
     loopRows_.clear();
     ownLoop_ = false;
@@ -402,7 +408,10 @@ bool StarFrameReader::rowFits(int line) const {
 NefDesc& StarFrameReader::fillRowBlock(NefDesc& b, const std::vector<std::string_view>& values, int line,
                                        int number) const {
     b.shareTags(rowTags_);
-    b.assignValues(values);
+    // A row as read is packed once, as it was held.
+    if (rowAsHeld_ && &values == &rowTexts_) b.assignPacked(loopRows_.lastPacked());
+    else
+        b.assignValues(values);
     b.ntags = static_cast<int>(values.size());
     b.lineNumber = line;
     b.number = number;

@@ -204,6 +204,9 @@ protected:
     // Set as the row's values are taken, with the length of its longest.
     std::vector<std::string_view> rowTexts_;
     size_t rowLongest_ = 0;
+    // The row's texts are those the loop's rows hold, untouched: its block
+    // takes the row's packed values whole.
+    bool rowAsHeld_ = false;
     // The columns of the loop that name residues, and the blanks around
     // their values taken off.
     std::vector<size_t> residueNameColumns_;
@@ -224,9 +227,10 @@ private:
     // whose values are no multiple of its tags is refused. Meanwhile the
     // rows are held as the scan met them, so that the loop is scanned once
     // (scanning it again cost more than a tenth of a read) and the file's
-    // text is never held whole: each value copied, packed as its length,
-    // its quoted mark and its characters, in blocks let go as their rows
-    // become records, which take the room they held.
+    // text is never held whole: each value copied, packed as a tag block
+    // holds it (the row's block takes them whole) with a bit for its quoted
+    // mark, in blocks let go as their rows become records, which take the
+    // room they held.
     class HeldLoopRows {
     public:
         void add(const std::vector<StarToken>& values, int line);
@@ -234,6 +238,9 @@ private:
         // The next row in `values` and `texts` (views valid until the next
         // call), and its line; the blocks of the rows before it are let go.
         int next(std::vector<StarToken>& values, std::vector<std::string_view>& texts, size_t& longest);
+        // The values of the row next() gave last, packed as a tag block
+        // holds them: valid until the next call.
+        std::string_view lastPacked() const { return lastPacked_; }
         void clear();
 
     private:
@@ -241,6 +248,7 @@ private:
         std::vector<std::string> blocks_;  // a row never straddles two
         size_t rows_ = 0;
         size_t readBlock_ = 0, readAt_ = 0;  // where next() goes on
+        std::string_view lastPacked_;
     };
     // A loop of the reader's kinds cut inside a row (`why`, "" when it is
     // not): the file is refused whole.

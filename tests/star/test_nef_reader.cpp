@@ -166,6 +166,32 @@ TEST_F(NefReader, RowsAndFramesAreKeptAsRead) {
     EXPECT_EQ(NOE[2].nef[0].value(0), "9");
 }
 
+// A row's block takes the values as the loop held them: a value of more
+// than 254 characters (its length held apart), a quoted '.', and a residue
+// name padded with blanks, which the block keeps bare.
+TEST_F(NefReader, RowBlocksHoldEveryValueAsRead) {
+    const std::string details(300, 'd');
+    read(SequenceFrame(kResidues) +
+             RestraintFrame("distance", "d", withFront({"restraint_id"}, withFront(kPairItems, {"details"})),
+                            {"1 A 2 LEU H A 3 VAL H 1.8 4.0 " + details, "2 A 2 ' LEU' H A 3 VAL H 1.8 4.5 '.'",
+                             "3 A 2 LEU H A 3 VAL H 1.8 5.0 ."}),
+         "noe");
+    ASSERT_EQ(noecount, 3) << out;
+    const struct {
+        int record;
+        const char *residue, *upper, *details;
+    } rows[] = {{1, "LEU", "4.0", details.c_str()}, {2, "LEU", "4.5", "."}, {3, "LEU", "5.0", "."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record);
+        const NefDesc& b = NOE[row.record].nef[0];
+        ASSERT_EQ(b.ntags, 12);
+        EXPECT_EQ(b.value(3), row.residue);
+        EXPECT_EQ(b.value(10), row.upper);
+        EXPECT_EQ(b.value(11), row.details);
+        EXPECT_EQ(b.valueView(12), "");  // none past the row's
+    }
+}
+
 TEST_F(NefReader, OnlyTheSectionsOwnLoopsAndQuotedValues) {
     read("data_test\n"
          "save_nef_nmr_meta_data\n"
