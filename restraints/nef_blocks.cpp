@@ -175,22 +175,23 @@ void NucleicName(const std::string& res, const std::string& name, bool unassigne
 // residues the library lacks stay as they are.
 std::string NefGroupName(const std::string& res, const std::string& work) {
     if (work.empty() || work.back() != '%') return work;
-    const std::string stem = work.substr(0, work.size() - 1);
+    const std::string_view stem = std::string_view(work).substr(0, work.size() - 1);
     if (stem.empty() || stem.back() == 'x' || stem.back() == 'y') return work;
     const std::vector<std::string>& own = IupacAtomsOfResidue(res);
     if (own.empty()) return work;
-    int numbered = 0;
-    std::vector<const std::string*> begun;
+    int numbered = 0, begun = 0;
+    const std::string* first = nullptr;
     for (const std::vector<std::string>* atoms : {&own, &IupacAtomsOfResidue("ANY")}) {
         for (const std::string& atom : *atoms) {
             if (atom.compare(0, stem.size(), stem) != 0) continue;
-            begun.push_back(&atom);
+            if (++begun == 1) first = &atom;
             numbered += DigitsAfter(atom, stem);
+            if (numbered >= 2) return work;  // a "%" group, whatever else the stem begins
         }
     }
-    if (numbered >= 2 || begun.empty()) return work;
-    if (begun.size() == 1) return *begun.front();
-    return stem + "*";
+    if (begun == 0) return work;
+    if (begun == 1) return *first;
+    return std::string(stem) + "*";
 }
 
 }  // namespace
@@ -208,20 +209,21 @@ bool EveryAtomOfStemNumbered(const std::string& res, const std::string& stem) {
 
 }  // namespace
 
-std::string NefWildcardName(const std::string& resName, const std::string& name) {
+std::string NefWildcardName(std::string_view resName, std::string_view name) {
     // Most names hold no wildcard: told by a look at each character, as
     // every atom of every restraint row asks.
-    if (std::none_of(name.begin(), name.end(), [](char c) { return c == '#' || c == '*' || c == '%'; })) return name;
+    if (!HoldsNefWildcard(name)) return std::string(name);
     const std::string res = Trimmed(resName);
-    const std::string nef = NefGroupName(res, WildcardAsNef(name));
+    const std::string nef = NefGroupName(res, WildcardAsNef(std::string(name)));
     // A name that ends at its one '*' takes any characters after its stem:
     // it is a "%" group only where every atom the stem begins is the stem
     // and digits (a guanine's H2* holds H2' beside H21 and H22).
     const size_t star = name.find('*');
-    if (star == std::string::npos || star + 1 != name.size() || name.find_first_of("#%") != std::string::npos ||
-        nef.empty() || nef.back() != '%' || IupacAtomsOfResidue(res).empty())
+    if (star == std::string_view::npos || star + 1 != name.size() ||
+        name.find_first_of("#%") != std::string_view::npos || nef.empty() || nef.back() != '%' ||
+        IupacAtomsOfResidue(res).empty())
         return nef;
-    const std::string stem = name.substr(0, star);
+    const std::string stem(name.substr(0, star));
     return EveryAtomOfStemNumbered(res, stem) ? nef : stem + "*";
 }
 

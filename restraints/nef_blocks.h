@@ -97,7 +97,14 @@ std::string convertnoe2nef(AtomDesc& atom, int side);
 // name alone, "*" where they differ otherwise (H5'* for H5' and H5'').
 // Every form's names go out by it: those made by convertnoe2nef() and
 // those a NEF row gives. Any other name as given.
-std::string NefWildcardName(const std::string& resName, const std::string& name);
+std::string NefWildcardName(std::string_view resName, std::string_view name);
+// Whether a name holds a wildcard ("#", "*" or "%"): one without stands as
+// it is given.
+inline bool HoldsNefWildcard(std::string_view name) {
+    for (char c : name)
+        if (c == '#' || c == '*' || c == '%') return true;
+    return false;
+}
 
 // Whether name[i] is a NEF pair mark: x or y (either case) after the first
 // two characters, ending the name or before its %. Inline: it is asked of

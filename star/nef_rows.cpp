@@ -247,17 +247,26 @@ namespace {
 // nucleotide is H5'*, LEU HD1* is HD1%), in the row itself and in the
 // atoms' NEF names: a NEF file and its NMR-STAR twin give the same rows.
 void SettleGroupNames(NefDesc& row, const std::array<RowAtom, 5>& atoms, AtomDesc& a1, AtomDesc& a2) {
-    const std::array<std::string, 3> names{
-        "", NefWildcardName(std::string(atoms[1].resName), std::string(atoms[1].atomName)),
-        NefWildcardName(std::string(atoms[2].resName), std::string(atoms[2].atomName))};
-    const bool renamed = names[1] != atoms[1].atomName || names[2] != atoms[2].atomName;
-    a1.nefName = names[1];
-    a2.nefName = names[2];
-    if (!renamed) return;
+    std::array<std::string, 3> names;
+    std::array<bool, 3> renamed{};
+    for (int k = 1; k <= 2; ++k) {
+        AtomDesc& d = k == 1 ? a1 : a2;
+        const std::string_view given = atoms[k].atomName;
+        // Most names hold no wildcard and stand as they are.
+        if (!HoldsNefWildcard(given)) {
+            d.nefName.assign(given.data(), given.size());
+            continue;
+        }
+        names[k] = NefWildcardName(atoms[k].resName, given);
+        d.nefName = names[k];
+        renamed[k] = names[k] != given;
+    }
+    if (!renamed[1] && !renamed[2]) return;
     // The atoms' names are views of the row: set after they are read.
     const std::vector<Column>& columns = ColumnsOfList(row, Classify);
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].kind == ColumnKind::Atom && (columns[i].atom == 1 || columns[i].atom == 2))
+        if (columns[i].kind == ColumnKind::Atom && (columns[i].atom == 1 || columns[i].atom == 2) &&
+            renamed[columns[i].atom])
             row.setValue(static_cast<int>(i), names[columns[i].atom]);
 }
 
