@@ -1,5 +1,8 @@
 #include "restraints/amber_reader.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "core/fileio.h"
 #include "model/read_undo.h"
 #include "model/state_fingerprint.h"
@@ -9,8 +12,16 @@ namespace quillon {
 
 namespace {
 
-std::vector<std::string> namelists;
-const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists.clear(); });
+// The namelists of the last read, shared: the undo of every later read (of
+// any file) keeps them as that read found them, where a copy of a list of
+// thousands of texts was made at each.
+struct ListedNamelists {
+    std::shared_ptr<const std::vector<std::string>> texts = std::make_shared<const std::vector<std::string>>();
+};
+void HashState(StateHash& h, const ListedNamelists& listed) { HashState(h, *listed.texts); }
+
+ListedNamelists namelists;
+const ResetHook forgetNamelists(ResetScope::FullReset, [] { namelists = ListedNamelists(); });
 const ModuleState namelistsOfReads("namelists", namelists);
 
 // The characters of a stream, counted from the last line end: a line longer
@@ -19,8 +30,10 @@ const ModuleState namelistsOfReads("namelists", namelists);
 class AmberText {
 public:
     explicit AmberText(std::FILE* in) : in_(in) {}
+    // Unlocked: the stream is the read's alone, and a lock taken per
+    // character cost a quarter of the read.
     int next() {
-        const int c = std::fgetc(in_);
+        const int c = getc_unlocked(in_);
         if (c == EOF) return EOF;
         lineLength_ = c == '\n' || c == '\r' ? 0 : lineLength_ + 1;
         if (lineLength_ <= kLongestLine) return c;
@@ -55,7 +68,7 @@ bool collectTo(AmberText& in, std::string& text) {
 // ("&rst ... &end", "&rst ... /").
 int getrst(std::FILE* stream) {
     const StateBeforeRead before(StateBeforeRead::Unsettled::Keep);
-    namelists.clear();
+    std::vector<std::string> listed;
     AmberText in(stream);
     int c;
     while ((c = in.next()) != EOF) {
@@ -65,22 +78,22 @@ int getrst(std::FILE* stream) {
         while (closed && (c = in.next()) != EOF && c != '\n' && c != '\r') text += static_cast<char>(c);
         if (in.tooLong()) break;  // a namelist cut there is none
         text.erase(text.find_last_not_of(" \t\r") + 1);
-        namelists.push_back(text);
+        listed.push_back(text);  // a copy holds no more room than its text
         if (!closed) break;
     }
-    for (size_t i = 0; i < namelists.size(); ++i)
-        std::printf("%5d %s\n", static_cast<int>(i + 1), namelists[i].c_str());
+    for (size_t i = 0; i < listed.size(); ++i) std::printf("%5d %s\n", static_cast<int>(i + 1), listed[i].c_str());
     // The listing is the whole of the read: say so, lest it pass for a read
     // of restraints.
-    if (!namelists.empty())
+    if (!listed.empty())
         std::printf("  > CNSTR_rdr: %zu AMBER namelist%s listed; no restraint is made of them and none is held (their "
                     "atoms are numbers of an AMBER topology: parse amber gives the atoms of the models held those "
                     "numbers)\n",
-                    namelists.size(), namelists.size() == 1 ? "" : "s");
+                    listed.size(), listed.size() == 1 ? "" : "s");
+    namelists.texts = std::make_shared<const std::vector<std::string>>(std::move(listed));
     std::fflush(stdout);
-    return static_cast<int>(namelists.size());
+    return static_cast<int>(namelists.texts->size());
 }
 
-const std::vector<std::string>& AmberNamelists() { return namelists; }
+const std::vector<std::string>& AmberNamelists() { return *namelists.texts; }
 
 }  // namespace quillon
