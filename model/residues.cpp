@@ -432,6 +432,10 @@ bool ResidueNumberIn(std::string_view text, int& resNum, char& insertion) {
     return true;
 }
 
+// A dihedral alternative holds no key of its own: its residue is that of its
+// second atom, whose atom group holds the key with its insertion code, and
+// its resNum is that group's number (a key there would grow every
+// alternative by four bytes).
 std::string AlternativeResidueText(const AcoRecord& r, int k) {
     const char code = k >= 1 && static_cast<size_t>(k) <= r.atom2.size() ? r.atom2[k - 1].insertion : ' ';
     return ResidueNumberText(r.alt(k).resNum, code);
