@@ -243,12 +243,11 @@ std::vector<ShiftResidue> ResiduesOfShifts(std::string& why) {
     std::map<std::pair<std::string, std::string>, ShiftResidue> residues;
     for (int i = 0; i < cshiftcount && CS[i].present; ++i) {
         if (CS[i].nef.empty()) continue;
+        if (CS[i].resNum == -1111) continue;
         const NefDesc& row = CS[i].nef[0];
         ShiftResidue r{Trimmed(row.valueOf("_nef_chemical_shift.chain_code")),
                        Trimmed(row.valueOf("_nef_chemical_shift.sequence_code")),
-                       Trimmed(row.valueOf("_nef_chemical_shift.residue_name"))};
-        if (CS[i].resNum == -1111) continue;
-        r.residue = CS[i];
+                       Trimmed(row.valueOf("_nef_chemical_shift.residue_name")), CS[i]};
         const std::string named = r.chain + " " + r.code;
         if (r.name.empty() || r.name == "." || r.name == "?") {
             why = "the shifts name residue " + named + " by its number alone";
