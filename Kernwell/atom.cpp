@@ -54,25 +54,25 @@ int digitsValue(std::string_view field) {
 }  // namespace
 
 atom::atom(const std::string& text) : line(text) {
-    chain = columnOf(line, 22);
     const char c78 = columnOf(line, 78);
     element = elementInColumn78(c78) ? c78 : columnOf(line, 14);
     resSeq = digitsValue(Columns(line, 23, 26));
-    if (!wideNumber(Columns(line, 80, 84), resNum)) resNum = LeadingInt(Columns(line, 80, 84));
-    insertion = columnOf(line, 85);
+    int number = 0;
+    if (!wideNumber(Columns(line, 80, 84), number)) number = LeadingInt(Columns(line, 80, 84));
+    const char code = columnOf(line, 85);
+    static_cast<ResidueKey&>(*this) = MakeResidueKey(number, columnOf(line, 22),
+                                                     std::isgraph(static_cast<unsigned char>(code)) ? code : ' ');
     name = Trimmed(Columns(line, 13, 17));
     selFlag = columnOf(line, 86);
     for (int k = 0; k < 3; ++k) xyz[k] = static_cast<float>(LeadingDouble(Columns(line, 31 + 8 * k, 38 + 8 * k)));
 }
 
 atom::atom(const atom& reference, const std::vector<const atom*>& counterparts)
-    : element(reference.element),
+    : ResidueKey(reference.residueKey()),
+      element(reference.element),
       name(reference.name),
       selFlag(' '),
       resSeq(reference.resSeq),
-      resNum(reference.resNum),
-      insertion(reference.insertion),
-      chain(reference.chain),
       orderParameter(reference.orderParameter),
       domain(reference.domain),
       bFactor(reference.bFactor),
@@ -86,7 +86,7 @@ atom::atom(const atom& reference, const std::vector<const atom*>& counterparts)
 }
 
 std::string atom::GetAtomDescription() const {
-    return std::string(1, chain) + ' ' + element + ' ' + name + ' ' + ResidueNumberText(resNum, insertion);
+    return std::string(1, chainLetter()) + ' ' + element + ' ' + name + ' ' + numberText();
 }
 
 float atom::BColumn() const {
@@ -104,10 +104,8 @@ bool atom::WriteAtomRecord(std::string& out) const {
     out = line;
     out.resize(80, ' ');
     char* text = &out[0];
-    return PutResidueColumns(text, chain, resNum,
-                             std::isgraph(static_cast<unsigned char>(insertion)) ? insertion : ' ') &&
-           PutCoordinates(text, xyz) && PutFixedColumns(text + 54, 6, 2, static_cast<float>(domain)) &&
-           PutFixedColumns(text + 60, 6, 2, BColumn());
+    return PutResidueColumns(text, residueKey()) && PutCoordinates(text, xyz) &&
+           PutFixedColumns(text + 54, 6, 2, static_cast<float>(domain)) && PutFixedColumns(text + 60, 6, 2, BColumn());
 }
 
 void atom::WriteAtomDesc(std::string& out) const {
@@ -143,8 +141,7 @@ int atom::IndexInModel() const {
 }
 
 bool operator==(const atom& a, const atom& b) {
-    return a.chain == b.chain && a.element == b.element && a.name == b.name &&
-           ResidueOrderOf(a.resNum, a.insertion) == ResidueOrderOf(b.resNum, b.insertion);
+    return a.residueKey() == b.residueKey() && a.element == b.element && a.name == b.name;
 }
 
 }  // namespace quillon

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/coordinate_math.h"
+#include "model/residue_key.h"
 
 namespace quillon {
 
@@ -28,7 +29,9 @@ namespace quillon {
 // minimal_OP keeps its value from run to run until a run sets it again.
 extern float critical_OP, minimal_OP;
 
-class atom {
+// Its residue is held whole: the chain of column 22, the number of 80-84
+// and the insertion code of 85 are the key's.
+class atom : public ResidueKey {
 public:
     // Parses a line; domain and order parameter 0, B factor not set (-1).
     explicit atom(const std::string& line);
@@ -68,10 +71,7 @@ public:
     char element = ' ';
     std::string name;
     char selFlag = ' ';
-    int resSeq = 0;        // residue index, 1 to the number of residues
-    int resNum = 0;        // residue number (columns 80-84)
-    char insertion = ' ';  // its insertion code (column 85), a blank for none
-    char chain = ' ';
+    int resSeq = 0;                  // residue index, 1 to the number of residues
     std::size_t orderParameter = 0;  // count of well-defined distances; 0 = not analysed
     unsigned domain = 0;             // 0 = in no domain
     float bFactor = -1.0f;           // -1 = not set

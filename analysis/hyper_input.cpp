@@ -128,13 +128,12 @@ struct ModelScan {
 
     void distance(int i, int k, const char* name) {
         const PDBRecord& a = atom(i);
-        input.distances.push_back(
-            {a.resNum, a.insertion, a.resName.str(), a.chain.str(), name, quillon::distance(i, k)});
+        input.distances.push_back({ResidueKeyOf(a), a.resName.str(), name, quillon::distance(i, k)});
     }
 
     void coupling(int i, int threshold, bool allowed, const char* type, const char* name) {
         if (kinds < threshold || !allowed) return;
-        input.couplings.push_back({type, name, atom(i).resNum, atom(i).insertion, couplingAt(i, type)});
+        input.couplings.push_back({ResidueKeyOf(atom(i)).inChain(' '), type, name, couplingAt(i, type)});
     }
 
     // The atom of the residue at place r of the model named (first four
@@ -263,15 +262,12 @@ void writeHeader(std::FILE* out, const char* source) {
     std::fprintf(out, "\n\n djlist ' Test of Hyper '\n  {\n");
 }
 
-// The dihedral record of a block's residue by number, insertion code and
-// chain; null when none.
+// The dihedral record of a block's residue; null when none.
 const DihedralRecord* residueRecord(int model, const HyperDistance& d) {
     const ModelRecord& m = MODELS[model];
     const IndexSpan numbered = ResiduesNumbered(model, d.resNum);
     for (int r : numbered)
-        if (static_cast<size_t>(r) < m.DIH.size() && m.DIH[r].chain.str() == d.chain &&
-            m.DIH[r].insertion == d.insertion)
-            return &m.DIH[r];
+        if (static_cast<size_t>(r) < m.DIH.size() && ResidueKeyOf(m.DIH[r]) == d.residueKey()) return &m.DIH[r];
     // A restraint read without chain letters names its residue by number alone.
     const int only = numbered.size() == 1 ? *numbered.begin() : 0;
     return only > 0 && static_cast<size_t>(only) < m.DIH.size() ? &m.DIH[only] : nullptr;
@@ -294,7 +290,7 @@ void openBlock(std::FILE* out, const HyperDistance& d, const DihedralRecord& r) 
 void couplingLines(std::FILE* out, const HyperInput& in, const HyperDistance& block, bool relative) {
     float j2 = 0, j4 = 0, r23 = 0, r45 = 0;
     for (const HyperCoupling& c : in.couplings) {
-        if (ResidueOrderOf(c.resNum, c.insertion) != ResidueOrderOf(block.resNum, block.insertion)) continue;
+        if (!c.sameNumberAs(block)) continue;
         rangeLine(out, c.name, c.value, c.value + allowed_j, c.value - allowed_j);
         const bool j3 = c.type == "j3", j5 = c.type == "j5";
         if (c.type == "j2") j2 = c.value;
@@ -344,8 +340,7 @@ bool WriteNoeJcoupHyper(const char* source, int model, const HyperInput& in) {
     bool skipping = false;
     int coded = 0;  // blocks of residues with an insertion code
     for (const HyperDistance& d : in.distances) {
-        if (!block || ResidueOrderOf(d.resNum, d.insertion) != ResidueOrderOf(block->resNum, block->insertion) ||
-            d.chain != block->chain) {
+        if (!block || d.residueKey() != block->residueKey()) {
             if (block && !skipping) {
                 couplingLines(out.get(), in, *block, true);
                 std::fprintf(out.get(), "        }\n");
@@ -354,7 +349,7 @@ bool WriteNoeJcoupHyper(const char* source, int model, const HyperInput& in) {
             const DihedralRecord* r = residueRecord(model, d);
             skipping = r == nullptr;
             if (r) openBlock(out.get(), d, *r);
-            if (r && d.insertion != ' ') ++coded;
+            if (r && InsertionLetter(d.insertion) != ' ') ++coded;
         }
         if (skipping) continue;
         const float lower = std::max(d.distance - allowed_d, kShortestLower);
@@ -446,11 +441,12 @@ HyperInput HyperFromRestraints(std::vector<NoeRecord>& list, int count) {
         if (name.empty()) continue;
         r.hyperName = name;
         r.hyperMark = kHyperMark;
-        in.distances.push_back({a.resNum, a.insertion, a.resName.str(), a.chain.str(), name, r.upper});
+        in.distances.push_back({ResidueKeyOf(a), a.resName.str(), name, r.upper});
     }
     for (int j = 1; j <= jcoupcount && static_cast<size_t>(j) < JCOUP.size() && JCOUP[j].present; ++j)
         if (JCOUP[j].use == 'y')
-            in.couplings.push_back({JCOUP[j].type.str(), JCOUP[j].name.str(), JCOUP[j].resNum, ' ', JCOUP[j].value});
+            in.couplings.push_back(
+                {MakeResidueKey(JCOUP[j].resNum, ' ', ' '), JCOUP[j].type.str(), JCOUP[j].name.str(), JCOUP[j].value});
     return in;
 }
 

@@ -13,21 +13,18 @@
 
 namespace quillon {
 
-// One distance line of a block, with the residue (number, insertion code,
-// chain) whose block holds it.
-struct HyperDistance {
-    int resNum = 0;
-    char insertion = ' ';
-    std::string resName, chain, name;
+// One distance line of a block, with the residue whose block holds it,
+// whole.
+struct HyperDistance : ResidueKey {
+    std::string resName, name;
     float distance = 0;
 };
 
-// One J coupling: its type ("j1" ... "j13", "j1p", "j6p"), HYPER name,
-// residue and value (Hz). A coupling list names residues by number alone.
-struct HyperCoupling {
+// One J coupling: its residue (in no chain: a coupling list names residues
+// by number alone), type ("j1" ... "j13", "j1p", "j6p"), HYPER name and
+// value (Hz).
+struct HyperCoupling : ResidueKey {
     std::string type, name;
-    int resNum = 0;
-    char insertion = ' ';
     float value = 0;
 };
 

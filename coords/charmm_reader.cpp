@@ -43,7 +43,7 @@ bool parseAtom(const std::string& line, ParsedAtom& a) {
     a.name = paddedColumns(line, 16, 20);
     a.segId = paddedColumns(line, 52, 55);
     const unsigned char s0 = static_cast<unsigned char>(a.segId[0]);
-    a.chain = std::isalpha(s0) ? static_cast<char>(std::toupper(s0)) : 'A';
+    a.setChain(std::isalpha(s0) ? static_cast<char>(std::toupper(s0)) : 'A');
     return true;
 }
 
@@ -73,8 +73,7 @@ bool foldPatches(std::vector<ParsedAtom>& atoms) {
             return false;
         }
         a.resName = atoms[j].resName;
-        a.resNum = atoms[j].resNum;
-        a.chain = atoms[j].chain;
+        static_cast<ResidueKey&>(a) = atoms[j];
     }
     RenameTerminalAtoms(atoms, kTerminalNames);
     NumberResiduesInOrder(atoms);

@@ -28,14 +28,13 @@ void RenameTerminalAtom(std::string& name, const std::vector<std::pair<const cha
 
 void RenameTerminalAtoms(std::vector<ParsedAtom>& atoms,
                          const std::vector<std::pair<const char*, const char*>>& table) {
-    using Residue = std::pair<char, int>;
-    std::set<Residue> withN, withNT;
+    std::set<ResidueKey> withN, withNT;
     for (const ParsedAtom& a : atoms) {
-        if (a.name.compare(0, 4, " N  ") == 0) withN.insert({a.chain, a.resNum});
-        if (a.name.compare(0, 4, " NT ") == 0) withNT.insert({a.chain, a.resNum});
+        if (a.name.compare(0, 4, " N  ") == 0) withN.insert(a);
+        if (a.name.compare(0, 4, " NT ") == 0) withNT.insert(a);
     }
     for (ParsedAtom& a : atoms) {
-        const Residue residue{a.chain, a.resNum};
+        const ResidueKey& residue = a;
         const bool amide = a.name.compare(0, 3, " NT") == 0 || a.name.compare(0, 3, " HT") == 0;
         if (amide && withN.count(residue) && withNT.count(residue)) continue;
         RenameTerminalAtom(a.name, table);
@@ -51,7 +50,7 @@ void NumberResiduesInOrder(std::vector<ParsedAtom>& atoms) {
     int count = 0;
     ResidueKey previous;
     for (ParsedAtom& a : atoms) {
-        const ResidueKey here = MakeResidueKey(a.resNum, a.chain, ' ');
+        const ResidueKey here = a;
         if (count == 0 || here != previous) ++count;
         previous = here;
         a.resNum = count;
@@ -82,7 +81,7 @@ BuildResult BuildParsedModel(int slot, const std::vector<ParsedAtom>& atoms, int
         a.atomName = in.name.c_str();
         a.atomNameRead = in.name.c_str();
         a.resName = in.resName.c_str();
-        a.chain = std::string(1, in.chain);
+        a.chain = in.chain;
         a.segId = in.segId.c_str();
         a.resNum = a.resNumRead = in.resNum;
         SetAtomCoordinates(a, in.xyz.held(0), in.xyz.held(1), in.xyz.held(2));

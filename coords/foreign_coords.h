@@ -14,15 +14,16 @@
 
 namespace quillon {
 
-// An atom line as a reader parsed it.
-struct ParsedAtom {
+// An atom line as a reader parsed it: its residue whole (in chain A until
+// the line names another; these forms hold no insertion codes).
+struct ParsedAtom : ResidueKey {
     int serial = 0;
     std::string name;     // five columns, as models store names (" CA  ", "1H   ")
     std::string resName;  // three characters
-    int resNum = 0;
-    char chain = 'A';
     std::string segId;
     AtomCoordinates xyz;  // as read: checked before the model takes them
+
+    ParsedAtom() : ResidueKey(0, 'A', ' ') {}
 };
 
 // Whether an atom name is a DISMAN pseudo-atom ("Q" in its second column).

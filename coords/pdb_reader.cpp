@@ -338,10 +338,9 @@ NamedBondEnd linkEnd(std::string_view line, size_t shift) {
     const std::string_view end = line.size() > shift ? line.substr(shift) : std::string_view();
     NamedBondEnd e;
     e.atom = Trimmed(Columns(end, 13, 16));
-    e.chain = columnChar(end, 22);
-    if (e.chain == ' ' || e.chain == '\0') e.chain = ChaIDs[1];  // as an atom line without a chain
-    e.resNum = residueNumberOf(end);
-    e.insertion = insertionCodeOf(end);
+    const char chain = ChainLetter(columnChar(end, 22));
+    static_cast<ResidueKey&>(e) = MakeResidueKey(residueNumberOf(end), chain == ' ' ? ChaIDs[1] : chain,
+                                                 insertionCodeOf(end));  // as an atom line without a chain
     return e;
 }
 
@@ -747,12 +746,10 @@ void PdbReader::scanDisulfide(std::string_view line, Scan& s) {
     int stored = static_cast<int>(s.disulfides.size()) - 1;
     if (stored < MAXDISULFIDES) {
         DisulfidePair pair;
-        pair.res1 = LeadingInt(Columns(line, 18, 22));
-        pair.res2 = LeadingInt(Columns(line, 32, 36));
-        pair.chain1 = std::string(1, columnChar(line, 16));
-        pair.chain2 = std::string(1, columnChar(line, 30));
-        pair.insertion1 = InsertionCodeIn(Columns(line, 22, 22));
-        pair.insertion2 = InsertionCodeIn(Columns(line, 36, 36));
+        pair.residue1 = MakeResidueKey(LeadingInt(Columns(line, 18, 22)), columnChar(line, 16),
+                                       InsertionCodeIn(Columns(line, 22, 22)));
+        pair.residue2 = MakeResidueKey(LeadingInt(Columns(line, 32, 36)), columnChar(line, 30),
+                                       InsertionCodeIn(Columns(line, 36, 36)));
         s.disulfides.push_back(pair);
         s.hasSSBOND = true;
     } else if (!s.disulfidesWarned) {

@@ -129,14 +129,14 @@ void appendModelRemarks(std::string& text, const ModelRecord& model) {
 // the atom and the field said.
 class ModelWriter {
 public:
-    ModelWriter(std::FILE* out, int mode) : out_(out), rasmol_(mode == 6), m_(MODELS[key_model]) {}
+    ModelWriter(std::FILE* out, int mode) : out_(out), rasmol_(mode == 6), slot_(key_model), m_(MODELS[key_model]) {}
     bool write();
 
 private:
     void titleBlock();
     bool seqres();
     bool ssbond();
-    const char* residueNameOf(int resNum, char insertion, const FixedStr<2>& chain) const;
+    const char* residueNameOf(const ResidueKey& residue) const;
     void modelRecord();
     void markExcluded();
     void rankAtoms();
@@ -152,6 +152,7 @@ private:
 
     std::FILE* out_;
     bool rasmol_;
+    int slot_;
     ModelRecord& m_;
     std::string text_;
     char currentChain_ = ' ';
@@ -222,18 +223,12 @@ bool ModelWriter::seqres() {
     return true;
 }
 
-// The name of the model's residue with that number and insertion code (in
-// that chain, when the disulfide gives one). The sequence table is held by
-// residue order, so the residues of the disulfide table are looked up in the
-// model.
-const char* ModelWriter::residueNameOf(int resNum, char insertion, const FixedStr<2>& chain) const {
-    const bool anyChain = chain.empty() || chain == " ";
-    const int nres = std::min(m_.nres, static_cast<int>(m_.DIH.size()) - 1);
-    for (int r = 1; r <= nres; ++r) {
-        const DihedralRecord& d = m_.DIH[r];
-        if (d.resNum == resNum && d.insertion == insertion && (anyChain || d.chain == chain)) return d.resName.c_str();
-    }
-    return "";
+// The name of the model's residue a disulfide names (in any chain where it
+// gives none). The sequence table is held by residue order, so the residues
+// of the disulfide table are looked up in the model.
+const char* ModelWriter::residueNameOf(const ResidueKey& residue) const {
+    const int r = ResidueTakenBy(slot_, residue);
+    return r > 0 ? m_.DIH[r].resName.c_str() : "";
 }
 
 // Each residue's number ends in column 21 or 35 and its insertion code
@@ -246,24 +241,21 @@ bool ModelWriter::ssbond() {
         std::memcpy(line, "SSBOND", 6);
         PutRightAligned(line + 6, 4, p);
         const struct {
-            int resNum;
-            char insertion;
-            const FixedStr<2>& chain;
+            const ResidueKey& residue;
             int at;  // the column of the residue name, from 0
-        } sides[] = {{pair.res1, pair.insertion1, pair.chain1, 11}, {pair.res2, pair.insertion2, pair.chain2, 25}};
+        } sides[] = {{pair.residue1, 11}, {pair.residue2, 25}};
         for (const auto& side : sides) {
-            const char* name = residueNameOf(side.resNum, side.insertion, side.chain);
-            if (!PutResidueName(line + side.at, name) || !PutResidueNumber(line + side.at + 6, side.resNum)) {
+            const char* name = residueNameOf(side.residue);
+            if (!PutResidueName(line + side.at, name) || !PutResidueNumberAndCode(line + side.at + 6, side.residue)) {
                 std::printf("  > WRITE_coords_pdb: ** SSBOND %d: residue %s %s has no form in the columns of a PDB "
                             "record (a name of 3 characters, a number from -999 to 1223055): the write fails\n",
-                            p, name, ResidueNumberText(side.resNum, side.insertion).c_str());
+                            p, name, side.residue.numberText().c_str());
                 MarkCommandFailed();
                 return false;
             }
-            line[side.at + 10] = side.insertion;
         }
         text_ += '\n';
-        text_.append(line, pair.insertion2 != ' ' ? 36 : 35);
+        text_.append(line, line[35] != ' ' ? 36 : 35);
     }
     text_ += '\n';
     return true;
@@ -440,7 +432,7 @@ int ModelWriter::takeAtomForSlot(int s, bool& asRead) {
 PrintedLabels ModelWriter::printed(int j, bool asRead) const {
     const PDBRecord& a = m_.PDB[j];
     PrintedLabels p = LabelsHeld(a, asRead);
-    if (rasmol_ && !(a.chain == " ")) p.chain = rasmolChainLetter(key_model);
+    if (rasmol_ && !(a.chain == " ")) p.residue = p.residue.inChain(rasmolChainLetter(key_model));
     return p;
 }
 
@@ -453,7 +445,7 @@ bool ModelWriter::refused(PdbField f, int j, const PrintedLabels& p, long long s
 // The TER line after the residue of atom j, its insertion code in column
 // 27 where it has one.
 bool ModelWriter::ter(const PrintedLabels& p, int j) {
-    return !refused(AppendTerRecord(text_, temporalcount, p, m_.PDB[j]), j, p, temporalcount);
+    return !refused(AppendTerRecord(text_, temporalcount, p), j, p, temporalcount);
 }
 
 // A chain change writes a TER naming the atom before in the model's list;
@@ -463,8 +455,8 @@ bool ModelWriter::writeAtom(int j, bool asRead) {
     a.written = 1;
     ++temporalcount;
     const PrintedLabels p = printed(j, asRead);
-    if (p.chain != currentChain_) {
-        currentChain_ = p.chain;
+    if (p.residue.chainLetter() != currentChain_) {
+        currentChain_ = p.residue.chainLetter();
         const int prev = std::max(1, j - 1);
         if (!ter(printed(prev, false), prev)) return false;
         ++temporalcount;
@@ -488,7 +480,7 @@ bool ModelWriter::metalRecords() {
         p.name = a.atomName;
         const char resName[4] = {nameChar(a.atomName, 2), nameChar(a.atomName, 3), nameChar(a.atomName, 4), '\0'};
         p.resName = resName;
-        p.resNum = a.resNum + 200;
+        p.residue.resNum += 200;
         const size_t at = text_.size();
         text_.resize(at + kAtomRecordColumns + 1);
         const long long serial = ++temporalcount;
@@ -518,7 +510,7 @@ bool ModelWriter::write() {
     if (!rasmol_) modelRecord();
     markExcluded();
     rankAtoms();
-    currentChain_ = LabelsHeld(m_.PDB[1]).chain;
+    currentChain_ = LabelsHeld(m_.PDB[1]).residue.chainLetter();
     for (int s = 1; s <= m_.natoms; ++s) {
         bool asRead = false;
         int j = takeAtomForSlot(s, asRead);
@@ -598,7 +590,7 @@ void WriteRDCaxis(int model, const char* format, std::FILE* out) {
     char line[kAtomRecordColumns + 1];
     for (int j = 1; j <= m.naxes && j < MAXAXES; ++j) {
         const RdcAxis& ax = m.axes[j];
-        labels.resNum = 899 + j;
+        labels.residue.resNum = 899 + j;
         for (int k : {1, 2, 3, 0}) {
             labels.name = names[k];
             std::copy(ax.points[k], ax.points[k] + 3, point.xyz);

@@ -57,11 +57,13 @@ void WriteCongenCard(std::FILE* out, const ModelRecord& m, const std::string& ti
     Both(out, "\n");
 }
 
-// The place (1 to nres) of the residue the file numbers `number` in
-// `chain`; 0 when the model holds none.
-int placeOfResidue(const ModelRecord& m, int number, char insertion, const FixedStr<2>& chain) {
-    for (int i = 1; i <= m.nres; ++i)
-        if (m.DIH[i].resNumRead == number && m.DIH[i].insertionRead == insertion && m.DIH[i].chain == chain) return i;
+// The place (1 to nres) of the residue a file names, by the number and code
+// it was read under, in its chain; 0 when the model holds none.
+int placeOfResidue(const ModelRecord& m, const ResidueKey& residue) {
+    for (int i = 1; i <= m.nres; ++i) {
+        const DihedralRecord& d = m.DIH[i];
+        if (MakeResidueKey(d.resNumRead, d.chain[0], d.insertionRead) == residue) return i;
+    }
     return 0;
 }
 
@@ -157,13 +159,11 @@ std::vector<std::pair<int, int>> DisulfidesByPlace() {
     const ModelRecord& m = MODELS[1];
     for (int p = 1; p <= disulfide_bonds && p < static_cast<int>(infodisu.size()); ++p) {
         const DisulfidePair& d = infodisu[p];
-        const int first = placeOfResidue(m, d.res1, d.insertion1, d.chain1),
-                  second = placeOfResidue(m, d.res2, d.insertion2, d.chain2);
+        const int first = placeOfResidue(m, d.residue1), second = placeOfResidue(m, d.residue2);
         if (first && second) pairs.emplace_back(first, second);
         else
             std::printf("  > WRITE_seq: ** the disulfide %s-%s names a residue the sequence lacks: left out\n",
-                        ResidueNumberText(d.res1, d.insertion1).c_str(),
-                        ResidueNumberText(d.res2, d.insertion2).c_str());
+                        d.residue1.numberText().c_str(), d.residue2.numberText().c_str());
     }
     return pairs;
 }

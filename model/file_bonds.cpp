@@ -23,21 +23,19 @@ std::string_view serialOf(const ModelRecord& m, int i) {
     return line.size() >= 11 ? TrimmedView(line.substr(6, 5)) : std::string_view();
 }
 
-std::string identityOf(char chain, int resNum, char insertion, std::string_view atom) {
-    std::string key(1, chain);
-    key += ResidueNumberText(resNum, insertion);
+std::string identityOf(const ResidueKey& residue, std::string_view atom) {
+    std::string key(1, residue.chainLetter());
+    key += residue.numberText();
     key += '|';
     key += atom;
     return key;
 }
 
 std::string identityOf(const PDBRecord& a) {
-    return identityOf(a.chain[0] ? a.chain[0] : ' ', a.resNumRead, a.insertion, TrimmedView(a.atomNameRead.c_str()));
+    return identityOf(MakeResidueKey(a.resNumRead, a.chain[0], a.insertion), TrimmedView(a.atomNameRead.c_str()));
 }
 
-std::string identityOf(const NamedBondEnd& e) {
-    return e.serial.empty() ? identityOf(e.chain, e.resNum, e.insertion, e.atom) : "#" + e.serial;
-}
+std::string identityOf(const NamedBondEnd& e) { return e.serial.empty() ? identityOf(e, e.atom) : "#" + e.serial; }
 
 // The atoms of a model that the ends of the bonds name (0 for none), found
 // in one walk over its atoms; the first atom of a name wins.

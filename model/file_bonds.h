@@ -13,14 +13,11 @@
 
 namespace quillon {
 
-// One atom of a bond: by its chain, residue number and insertion code as
-// read and its name (blanks around it left out), or, where `serial` is
+// One atom of a bond: by its residue as read (chain, number and insertion
+// code) and its name (blanks around it left out), or, where `serial` is
 // given, by the serial number its PDB line carries (the text of columns
 // 7-11, blanks around it left out: a CONECT record's).
-struct NamedBondEnd {
-    char chain = ' ';
-    int resNum = 0;
-    char insertion = ' ';
+struct NamedBondEnd : ResidueKey {
     std::string atom;
     std::string serial;
 };

@@ -56,8 +56,7 @@ PrintedLabels LabelsHeld(const PDBRecord& a, bool nameAsRead) {
     p.record = a.recordName.c_str();
     p.name = inNameColumns(nameAsRead ? a.atomNameRead : a.atomName);
     p.resName = a.resName;
-    p.chain = chainChar(a.chain);
-    p.resNum = a.resNum;
+    p.residue = ResidueKeyOf(a).inChain(chainChar(a.chain));
     return p;
 }
 
@@ -65,10 +64,15 @@ bool PutResidueName(char* to, std::string_view resName) { return putRight(to, 3,
 
 bool PutResidueNumber(char* to, int resNum) { return PutHybrid36(to, kResidueNumberColumns, resNum); }
 
-bool PutResidueColumns(char* line, char chain, int resNum, char insertion) {
-    line[21] = chain ? chain : ' ';
-    line[26] = insertion ? insertion : ' ';
-    return PutResidueNumber(line + 22, resNum);
+bool PutResidueNumberAndCode(char* to, const ResidueKey& residue) {
+    if (!PutResidueNumber(to, residue.resNum)) return false;
+    to[4] = InsertionLetter(residue.insertion);
+    return true;
+}
+
+bool PutResidueColumns(char* line, const ResidueKey& residue) {
+    line[21] = residue.chainLetter();
+    return PutResidueNumberAndCode(line + 22, residue);
 }
 
 bool PutCoordinates(char* line, const float xyz[3]) {
@@ -84,7 +88,7 @@ PdbField PutAtomRecord(char* line, const PrintedLabels& labels, long long serial
     putLeft(line + 12, 5, labels.name.c_str());
     if (!PutResidueName(line + 17, labels.resName.c_str())) return PdbField::ResName;
     line[20] = ' ';
-    if (!PutResidueColumns(line, labels.chain, labels.resNum, a.insertion)) return PdbField::ResNum;
+    if (!PutResidueColumns(line, labels.residue)) return PdbField::ResNum;
     std::memset(line + 27, ' ', 3);
     if (!PutCoordinates(line, a.xyz)) return PdbField::Coordinates;
     if (const PdbField f = putOccupancyAndB(line, a.occupancy, a.bFactor); f != PdbField::None) return f;
@@ -96,15 +100,15 @@ PdbField PutAtomRecord(char* line, const PrintedLabels& labels, long long serial
     return PdbField::None;
 }
 
-PdbField AppendTerRecord(std::string& out, long long serial, const PrintedLabels& labels, const PDBRecord& a) {
+PdbField AppendTerRecord(std::string& out, long long serial, const PrintedLabels& labels) {
     char line[28];
     std::memcpy(line, "TER   ", 6);
     if (!PutHybrid36(line + 6, kSerialColumns, serial)) return PdbField::Serial;
     std::memset(line + 11, ' ', 6);
     if (!PutResidueName(line + 17, labels.resName.c_str())) return PdbField::ResName;
     line[20] = ' ';
-    if (!PutResidueColumns(line, labels.chain, labels.resNum, a.insertion)) return PdbField::ResNum;
-    out.append(line, a.insertion == ' ' ? 26 : 27);
+    if (!PutResidueColumns(line, labels.residue)) return PdbField::ResNum;
+    out.append(line, line[26] == ' ' ? 26 : 27);
     out += '\n';
     return PdbField::None;
 }
@@ -125,7 +129,7 @@ PdbField CurrentAtomLine(const ModelRecord& model, size_t k, std::string& line) 
     line.assign(held);
     if (line.size() < 54) line.resize(54, ' ');
     char* text = &line[0];
-    if (!PutResidueColumns(text, chainChar(atom.chain), atom.resNum, atom.insertion)) return PdbField::ResNum;
+    if (!PutResidueColumns(text, ResidueKeyOf(atom))) return PdbField::ResNum;
     if (!PutCoordinates(text, atom.xyz)) return PdbField::Coordinates;
     // The reader's lines hold the residue number again in columns 81-85.
     if (line.size() >= AtomLines::kPdbColumns && !PutHybrid36(text + 80, 5, atom.resNum)) return PdbField::ResNum;
@@ -141,7 +145,7 @@ std::string UnfitFieldText(PdbField field, const PrintedLabels& labels, long lon
             return Formatted("residue name %s has no form in columns 18-20 of a PDB record (3 characters)", resName);
         case PdbField::ResNum:
             return Formatted("residue number %d has no form in columns 23-26 of a PDB record (-999 to 1223055)",
-                             labels.resNum);
+                             labels.residue.resNum);
         case PdbField::Coordinates:
             return Formatted("coordinates (%g, %g, %g) have no form in columns 31-54 of a PDB record (8 columns each)",
                              static_cast<double>(a.xyz[0]), static_cast<double>(a.xyz[1]),
@@ -161,8 +165,7 @@ void SayUnfitField(const char* tag, int model, int atom, PdbField field, const P
                    const PDBRecord& a) {
     const std::string name = Trimmed(labels.name.c_str());
     std::printf("  > %s ** %s, atom %d (%s %s %c %s): %s: the write fails\n", tag, ModelName(model).c_str(), atom,
-                name.c_str(), labels.resName.c_str(), labels.chain,
-                ResidueNumberText(labels.resNum, a.insertion).c_str(),
+                name.c_str(), labels.resName.c_str(), labels.residue.chainLetter(), labels.residue.numberText().c_str(),
                 UnfitFieldText(field, labels, serial, a).c_str());
     MarkCommandFailed();
 }

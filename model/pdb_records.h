@@ -20,15 +20,14 @@ constexpr int kAtomRecordColumns = 79;
 
 // What an atom is printed as where the writer does not print what it holds.
 struct PrintedLabels {
+    ResidueKey residue;   // 22-27: chain, number and insertion code
     FixedStr<7> record;   // columns 1-6, right-aligned ("ATOM  ", "HETATM")
     AtomName name;        // 13-17, left-aligned
     ResidueName resName;  // 18-20, right-aligned
-    char chain = ' ';     // 22
-    int resNum = 0;       // 23-26, the insertion code the atom's
 };
 
 // The labels an atom holds: its record name, current name (or its name as
-// read), residue name, chain and residue number. A name of four characters
+// read), residue name and residue (a blank chain for none). A name of four characters
 // that the reader moved one column right (" H171") goes back to column 13,
 // as a PDB line holds four name columns and the alternate location after
 // them.
@@ -42,26 +41,29 @@ bool PutResidueName(char* to, std::string_view resName);
 // in decimal from -999 to 9999, in hybrid-36 up to 1223055; false,
 // nothing written, past them.
 bool PutResidueNumber(char* to, int resNum);
-// Columns 22-27 of a line: the chain, the residue number and the insertion
-// code.
-bool PutResidueColumns(char* line, char chain, int resNum, char insertion);
+// A residue's number (PutResidueNumber) in the four columns at `to` and its
+// insertion code, a blank for none, in the fifth: false, nothing written,
+// for a number that has no form in them.
+bool PutResidueNumberAndCode(char* to, const ResidueKey& residue);
+// Columns 22-27 of a line: the residue's chain (a blank for none), number
+// and insertion code (PutResidueNumberAndCode).
+bool PutResidueColumns(char* line, const ResidueKey& residue);
 // Columns 31-54: the three coordinates, each to three decimals (fewer for
 // one too wide for them).
 bool PutCoordinates(char* line, const float xyz[3]);
 
 // The record of an atom, numbered `serial` (hybrid-36 past 99999), in
 // line[0, kAtomRecordColumns) with the line end after them: labels as
-// given, the insertion code, coordinates, occupancy, B factor, segment and
-// element the atom's. The field that has no form in its columns when one
+// given (the residue whole, its insertion code too), coordinates,
+// occupancy, B factor, segment and element the atom's. The field that has no form in its columns when one
 // has none (the line is then not whole).
 PdbField PutAtomRecord(char* line, const PrintedLabels& labels, long long serial, const PDBRecord& a);
 
-// The TER record after the residue of atom a, as printed (labels.resName,
-// labels.chain, labels.resNum): "TER", the serial, the residue's name,
-// chain, number and insertion code (none when blank), and the line end,
-// appended to `out`. The field without a form when one has none (nothing
-// appended).
-PdbField AppendTerRecord(std::string& out, long long serial, const PrintedLabels& labels, const PDBRecord& a);
+// The TER record after a residue, as printed (labels.resName,
+// labels.residue): "TER", the serial, the residue's name, chain, number and
+// insertion code (none when blank), and the line end, appended to `out`. The field without a form when one has none
+// (nothing appended).
+PdbField AppendTerRecord(std::string& out, long long serial, const PrintedLabels& labels);
 
 // The line of atom k of the model as write allmo writes it (without its
 // line end): the line held (model/atom_lines.h) with what the atom holds

@@ -654,14 +654,12 @@ struct NoeAtRecord : ResidueKey {
 };
 
 // The parsed atom specification of the angle, dihedral and distance
-// evaluations: the residue it names (number, insertion code, chain) and the
-// anchor residue "#" stands for, as its place in the model (its residue
-// order index), whose residue after it in the chain "i1" names (9A after 9).
-struct AtomSpecRecord {
-    FixedStr<2> chain;
+// evaluations: the residue it names, whole (its chain, resNum and insertion
+// are the key's), and the anchor residue "#" stands for, as its place in the
+// model (its residue order index), whose residue after it in the chain "i1"
+// names (9A after 9).
+struct AtomSpecRecord : ResidueKey {
     AtomName atomName;
-    int resNum = 0;
-    char insertion = ' ';
     int anchorResidue = 0;
     int nameLength = 0;
 };

@@ -61,6 +61,9 @@ struct ResidueKey {
     }
     // The key itself, as the functions of the records that hold it ask.
     const ResidueKey& residueKey() const { return *this; }
+    // The same residue in chain `letter` ('\0' or a blank for none).
+    ResidueKey inChain(char letter) const { return {resNum, letter, insertion}; }
+    void setChain(char letter) { *this = inChain(letter); }
 
     bool operator==(const ResidueKey& o) const {
         return resNum == o.resNum && chainLetter() == o.chainLetter() &&

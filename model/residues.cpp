@@ -493,6 +493,13 @@ int recordOf(int slot, const ResidueKey& key) {
 
 }  // namespace
 
+int ResidueTakenBy(int slot, const ResidueKey& key) {
+    if (slot < 0 || static_cast<size_t>(slot) >= MODELS.size()) return 0;
+    for (int r : ResiduesNumbered(slot, key.resNum))
+        if (key.takes(MODELS[slot].DIH[r])) return r;
+    return 0;
+}
+
 bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b) {
     const int slot = heldSlot();
     const int first = recordOf(slot, a), second = recordOf(slot, b);

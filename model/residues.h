@@ -56,6 +56,11 @@ int ResidueSeparation(const AtomDesc& a, const AtomDesc& b);
 // its angle alike).
 bool FollowsInResiduesHeld(const ResidueKey& a, const ResidueKey& b);
 
+// The first residue record (1..nres) of model slot `slot` that a key takes
+// (ResidueKey::takes: in any chain for a key of none), looked up through
+// the model's index; 0 for none.
+int ResidueTakenBy(int slot, const ResidueKey& key);
+
 // The residue LastResidue numbers, whole: that of model 1's last atom;
 // where no model is held, LastResidue without a code, in no chain.
 ResidueKey LastResidueKey();

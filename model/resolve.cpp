@@ -713,17 +713,17 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     else
         s.chain = a.chain;
     const ResiduePart p = residuePart(typed.c_str());
-    s.resNum = p.number;
-    s.insertion = p.insertion;
+    const FixedStr<2> chain = s.chain;
+    ResidueKey& named = s;
     if (p.r0 == '*' || (p.r0 == '#' && first)) {
         if (p.r0 == '#') s.anchorResidue = a.resIndex;
-        s.resNum = a.resNum;
-        s.insertion = a.insertion;
+        named = ResidueKeyOf(a);
     } else if (namesAnchor(p)) {
-        const ResidueKey anchored = anchoredResidue(model, p, s.anchorResidue);
-        s.resNum = anchored.resNum;
-        s.insertion = anchored.insertion;
+        named = anchoredResidue(model, p, s.anchorResidue);
+    } else {
+        named = MakeResidueKey(p.number, chain[0], p.insertion);
     }
+    s.chain = chain;  // the chain typed, or the atom's, also for a residue found by its anchor
 
     // Atom name in the name columns, and how many of them are compared. A
     // name starting with a letter starts in the second column; one of four
@@ -759,19 +759,16 @@ int ProcessAnyAtom(int first, const char* resSpec, const char* atomSpec, int ato
     s.atomName = n;
 
     if (DEBUG >= 7)
-        std::printf("    ProcessAnyAtom(): OrigAt: `%s %s' %6d  -- ResAt: `%s %s' %6d %6d,  Index %6d \n",
-                    a.chain.c_str(), a.atomName.c_str(), a.resNum, s.chain.c_str(), s.atomName.c_str(), s.resNum,
-                    s.nameLength, atom);
+        std::printf("    ProcessAnyAtom(): OrigAt: `%s %s' %6s  -- ResAt: `%s %s' %6s %6d,  Index %6d \n",
+                    a.chain.c_str(), a.atomName.c_str(), a.numberText().c_str(), s.chain.c_str(), s.atomName.c_str(),
+                    s.numberText().c_str(), s.nameLength, atom);
     return 1;
 }
 
 namespace {
 
 // Whether the atom lies in the residue ResAt names, in its chain.
-bool inSpecifiedResidue(const PDBRecord& atom) {
-    return ResidueKeyOf(atom).sameNumberAs(MakeResidueKey(ResAt->resNum, ResAt->chain[0], ResAt->insertion)) &&
-           sameChain(atom.chain, ResAt->chain);
-}
+bool inSpecifiedResidue(const PDBRecord& atom) { return ResidueKeyOf(atom) == ResAt->residueKey(); }
 
 }  // namespace
 

@@ -86,10 +86,10 @@ struct ModelRangeTable {
 extern ModelRangeTable MODELRANGES;
 
 // ---- header disulfides
+// The two residues of an SSBOND record, whole (chain, number and insertion
+// code: columns 16, 18-21 and 22 for the first, 30, 32-35 and 36 for the second).
 struct DisulfidePair {
-    int res1 = 0, res2 = 0;
-    FixedStr<2> chain1, chain2;
-    char insertion1 = ' ', insertion2 = ' ';  // the insertion codes of the two residues (columns 22 and 36)
+    ResidueKey residue1, residue2;
 };
 extern std::vector<DisulfidePair> infodisu;
 extern int disulfide_bonds;

@@ -159,7 +159,7 @@ void HashState(StateHash& h, const ModelRange& r) { HashFields(h, r.chain, r.fir
 void HashState(StateHash& h, const ModelRangeTable& t) { HashFields(h, t.count, t.range); }
 
 void HashState(StateHash& h, const DisulfidePair& p) {
-    HashFields(h, p.res1, p.res2, p.chain1, p.chain2, p.insertion1, p.insertion2);
+    for (const ResidueKey* r : {&p.residue1, &p.residue2}) HashFields(h, r->resNum, r->chain, r->insertion);
 }
 
 // ---------------------------------------------------------- module state ---

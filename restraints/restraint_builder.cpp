@@ -26,12 +26,15 @@
 namespace quillon {
 
 AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char* atomName) {
+    return RestraintGroup(MakeResidueKey(resNum, chain, ' '), segName, atomName);
+}
+
+AtomDesc RestraintGroup(const ResidueKey& residue, const char* segName, const char* atomName) {
     AtomDesc d;
     InitDesc(d);
-    const char chainText[2] = {chain, '\0'};
-    d.chain = chainText;
+    static_cast<ResidueKey&>(d) = residue;
+    d.resNumRead = residue.resNum;
     d.segName = segName;
-    d.resNum = d.resNumRead = resNum;
     d.atomName = atomName;
     d.atomName2 = atomName;
     d.present = true;
@@ -81,12 +84,12 @@ void TakeSequenceName(AtomDesc& group) {
     group.resName = SeqRes[group.resOrder].c_str();
 }
 
-std::string SequenceResidueName(char chain, int resNum, char insertion) {
+std::string SequenceResidueName(const ResidueKey& residue) {
     const int m = workingSlot();
     if (static_cast<size_t>(m) >= MODELS.size()) return "";
-    for (int k : ResiduesNumbered(m, resNum)) {
+    for (int k : ResiduesNumbered(m, residue.resNum)) {
         const DihedralRecord& r = MODELS[m].DIH[k];
-        if ((chain == ' ' || chain == '*' || r.chain[0] == chain) && r.insertion == insertion) return r.resName.str();
+        if (residue.takes(r)) return r.resName.str();
     }
     return "";
 }
@@ -299,7 +302,7 @@ void NameDihedralByAtoms(AcoRecord& r) {
     } else {
         for (int k = 1; k <= 4; ++k) {
             AtomDesc& g = r.group(k)[0];
-            g.resName = SequenceResidueName(g.chain[0], g.resNum, g.insertion).c_str();
+            g.resName = SequenceResidueName(g).c_str();
         }
     }
     // The names as read keep the marks of the neighbour residues, which the

@@ -24,6 +24,8 @@ namespace quillon {
 // (also as the name read). Residue name, order and key are left to the
 // reader and the steps below.
 AtomDesc RestraintGroup(char chain, const char* segName, int resNum, const char* atomName);
+// The same of a residue named whole (its chain, number and insertion code).
+AtomDesc RestraintGroup(const ResidueKey& residue, const char* segName, const char* atomName);
 
 // A group of a form whose lines name no chain (IMPACT, ECEPP, ROSETTA):
 // placed in the one chain of the working model that holds a residue so
@@ -41,10 +43,14 @@ AtomDesc MoleculeGroup(int molecule, char chain, int resNum, const char* atomNam
 // files that give no residue names; groups outside the sequence keep theirs.
 void TakeSequenceName(AtomDesc& group);
 
-// The name of residue resNum, insertion code `insertion`, of the chain
-// (blank or '*': any chain) in model 1, or in the sequence read without
-// models; "" when there is none.
-std::string SequenceResidueName(char chain, int resNum, char insertion = ' ');
+// The name of the residue a key names (ResidueKey::takes: a blank or '*'
+// chain for any chain) in model 1, or in the sequence read without models;
+// "" when there is none.
+std::string SequenceResidueName(const ResidueKey& residue);
+// The same of residue resNum, insertion code `insertion`, of the chain.
+inline std::string SequenceResidueName(char chain, int resNum, char insertion = ' ') {
+    return SequenceResidueName(MakeResidueKey(resNum, chain, insertion));
+}
 
 // One NEF block per alternative (at least one), initialised; no NMR-STAR
 // block until a reader or a builder of NMR-STAR rows makes them.

@@ -255,10 +255,9 @@ size_t takeStatement(const std::vector<XplorToken>& toks, size_t i, Statement& s
 // A group as the selection names it, its wildcards XPLOR's; its key tells
 // repeated groups apart.
 AtomDesc groupOf(const XplorGroup& g) {
-    AtomDesc d = RestraintGroup(g.chain, g.segName.c_str(), g.resNum, g.name.c_str());
-    d.insertion = g.insertion;
+    AtomDesc d = RestraintGroup(g, g.segName.c_str(), g.name.c_str());
     d.wildcards = WildcardRule::Xplor;
-    d.key = g.segName.str() + ResidueNumberText(g.resNum, g.insertion) + g.name.str();
+    d.key = g.segName.str() + g.numberText() + g.name.str();
     return d;
 }
 
@@ -274,10 +273,9 @@ void sameAtomWarning(const XplorGroup& a, const XplorGroup& b, float lower, floa
                         "%.2f %.2f, around line %5d \n"
                       : "  ** Warning, _IGNORING_ same atom alternative [%-4s %3s %3s %4s]  [%-4s %3s %3s %4s]  "
                         "%.2f %.2f, around line %5d \n",
-                a.name.c_str(), SequenceResidueName(a.chain, a.resNum, a.insertion).c_str(),
-                ResidueNumberText(a.resNum, a.insertion).c_str(), a.segName.c_str(), b.name.c_str(),
-                SequenceResidueName(b.chain, b.resNum, b.insertion).c_str(),
-                ResidueNumberText(b.resNum, b.insertion).c_str(), b.segName.c_str(), lower, upper, line);
+                a.name.c_str(), SequenceResidueName(a).c_str(), a.numberText().c_str(), a.segName.c_str(),
+                b.name.c_str(), SequenceResidueName(b).c_str(), b.numberText().c_str(), b.segName.c_str(), lower, upper,
+                line);
 }
 
 // The text of a statement's assign and selections, as a message shows it:
@@ -496,11 +494,8 @@ DihedralValues dihedralBounds(float weight, float angle, float range) {
 bool XplorReader::nameTheAtomSelected(AtomDesc& d, int line) {
     const std::string_view name = TrimmedView(d.atomName.c_str());
     if (!HoldsXplorWildcard(name)) return true;
-    const std::vector<std::string> atoms = IsThereAModel()
-                                               ? ModelAtomsSelected(1, d)
-                                               : XplorSelectedAtoms(SequenceResidueName(d.chain[0], d.resNum,
-                                                                                        d.insertion),
-                                                                    name);
+    const std::vector<std::string> atoms = IsThereAModel() ? ModelAtomsSelected(1, d)
+                                                           : XplorSelectedAtoms(SequenceResidueName(d), name);
     if (atoms.size() != 1) {
         passOver(atoms.empty() ? "dihedral atom selection naming no atom"
                                : "dihedral atom selection naming more than one atom",
@@ -526,10 +521,9 @@ void XplorReader::storeDihedral(const Statement& st) {
     // numbered (chain A when no residue is).
     std::array<AtomDesc, 4> groups;
     for (int k = 0; k < 4; ++k) {
-        groups[k] = RestraintGroup(atoms[k].chain, atoms[k].segName.c_str(), atoms[k].resNum, atoms[k].name.c_str());
-        groups[k].insertion = atoms[k].insertion;
+        groups[k] = RestraintGroup(atoms[k], atoms[k].segName.c_str(), atoms[k].name.c_str());
         groups[k].wildcards = WildcardRule::Xplor;
-        if (atoms[k].chain == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
+        if (atoms[k].chainLetter() == ' ') PlaceOnNumber(groups[k], ChainPlacement::FirstNumbered, 'A');
         if (!nameTheAtomSelected(groups[k], st.line)) return;
     }
     const DihedralValues values = dihedralBounds(static_cast<float>(st.numbers[0]), static_cast<float>(st.numbers[1]),

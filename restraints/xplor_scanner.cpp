@@ -102,7 +102,7 @@ struct Literal {
     std::string value;        // upper case
     char chain = 'A';         // the chain a segid names
     int lo = 0, hi = 0;       // residue range (lo == hi for one residue)
-    char insertion = ' ';     // of one residue: XPLOR's resid is a text (24B)
+    ResidueKey residue;       // one residue, in any chain: XPLOR's resid is a text (24B)
     bool oneResidue = false;  // resid names one residue, not a range
     bool anyResidue = false;  // resid given as a wildcard
     bool negated = false;
@@ -230,7 +230,9 @@ private:
         }
         size_t colon = v.find(':');
         if (colon == std::string::npos) {
-            if (residueText(v, lit.lo, lit.insertion)) {
+            char insertion = ' ';
+            if (residueText(v, lit.lo, insertion)) {
+                lit.residue = MakeResidueKey(lit.lo, ' ', insertion);
                 lit.hi = lit.lo;
                 lit.oneResidue = true;
                 return true;
@@ -298,12 +300,12 @@ bool literalHolds(const Literal& lit, const SelectionUniverse::Atom& a) {
     bool hit = false;
     switch (lit.field) {
         case Field::Segid: {
-            hit = a.chain == lit.chain || std::toupper(static_cast<unsigned char>(a.chain)) == lit.chain;
+            const char chain = a.chainLetter();
+            hit = chain == lit.chain || std::toupper(static_cast<unsigned char>(chain)) == lit.chain;
             break;
         }
         case Field::Resid:
-            hit = lit.anyResidue || (lit.oneResidue ? a.resNum == lit.lo && a.insertion == lit.insertion
-                                                    : a.resNum >= lit.lo && a.resNum <= lit.hi);
+            hit = lit.anyResidue || (lit.oneResidue ? lit.residue.takes(a) : a.resNum >= lit.lo && a.resNum <= lit.hi);
             break;
         case Field::Name:
             for (const std::string& n : a.names)
@@ -330,12 +332,11 @@ std::string positiveValue(const Conjunction& c, Field f, bool& clash) {
     return v;
 }
 
-XplorGroup makeGroup(const std::string& seg, char chain, int resNum, char insertion, const std::string& name) {
+// The group of atom `name` of a residue, in the chain a segment names.
+XplorGroup makeGroup(const std::string& seg, const ResidueKey& residue, const std::string& name) {
     XplorGroup g;
+    static_cast<ResidueKey&>(g) = seg.empty() ? residue : residue.inChain(ChainOfCodeAnyCase(seg));
     g.segName = seg;
-    g.chain = seg.empty() ? chain : ChainOfCodeAnyCase(seg);
-    g.resNum = resNum;
-    g.insertion = insertion;
     g.name = name;
     return g;
 }
@@ -361,17 +362,16 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
     std::string seg = positiveValue(c, Field::Segid, clash);
     std::string name = positiveValue(c, Field::Name, clash);
     if (simpleTerm(c)) {
-        int resNum = 0, seen = 0;
-        char insertion = ' ';
+        int seen = 0;
+        ResidueKey residue;
         for (const Literal& l : c)
             if (l.field == Field::Resid) {
-                if (seen++ && (l.lo != resNum || l.insertion != insertion)) clash = true;
-                resNum = l.lo;
-                insertion = l.insertion;
+                if (seen++ && l.residue != residue) clash = true;
+                residue = l.residue;
             }
         if (clash) return true;  // e.g. resid 5 and resid 6: no atom
         // A residue with no atom name named means all its atoms.
-        groups.push_back(makeGroup(seg, ' ', resNum, insertion, name.empty() ? "*" : name));
+        groups.push_back(makeGroup(seg, residue, name.empty() ? "*" : name));
         return true;
     }
     if (clash) return true;
@@ -384,7 +384,7 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
     // of each residue it takes: one group of the whole residue each.
     const bool wholeResidues = std::none_of(c.begin(), c.end(),
                                             [](const Literal& l) { return l.field == Field::Name; });
-    std::set<std::tuple<char, int, char, std::string>> seen;
+    std::set<std::pair<ResidueKey, std::string>> seen;
     for (const SelectionUniverse::Atom& a : atoms) {
         bool all = true;
         for (const Literal& l : c)
@@ -396,8 +396,8 @@ bool termToGroups(const Conjunction& c, SelectionUniverse& universe, std::vector
         // The name as the selection wrote it when it gave one (wildcards
         // included), else the atom's own name.
         std::string n = wholeResidues ? "*" : name.empty() ? a.names.front() : name;
-        if (!seen.insert({a.chain, a.resNum, a.insertion, n}).second) continue;
-        groups.push_back(makeGroup(seg, a.chain, a.resNum, a.insertion, n));
+        if (!seen.insert({a.residueKey(), n}).second) continue;
+        groups.push_back(makeGroup(seg, a.residueKey().inChain(a.chainLetter()), n));
     }
     return true;
 }
@@ -412,9 +412,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
         for (int i = 1; i <= m.natoms && static_cast<size_t>(i) < m.PDB.size(); ++i) {
             const PDBRecord& p = m.PDB[i];
             Atom a;
-            a.chain = p.chain[0] ? p.chain[0] : ' ';
-            a.resNum = p.resNum;
-            a.insertion = p.insertion;
+            static_cast<ResidueKey&>(a) = ResidueKeyOf(p);
             a.resName = p.resName.str();
             a.names = namesOf(RestraintNamesOfAtom(p));
             if (!a.names.empty()) atoms_.push_back(std::move(a));
@@ -433,9 +431,7 @@ const std::vector<SelectionUniverse::Atom>& SelectionUniverse::atoms() {
         if (it == byResidue.end()) continue;
         for (const LibRecord* l : it->second) {
             Atom a;
-            a.chain = res.chain[0] ? res.chain[0] : ' ';
-            a.resNum = res.resNum;
-            a.insertion = res.insertion;
+            static_cast<ResidueKey&>(a) = ResidueKeyOf(res);
             a.resName = res.resName.str();
             a.names = namesOf(RestraintNamesOfAtom(l->xplor.c_str(), l->iupac.c_str()));
             if (!a.names.empty()) atoms_.push_back(std::move(a));

@@ -21,17 +21,14 @@ struct XplorToken {
 // Splits one line (comments already removed) into tokens, appended to out.
 void TokenizeXplor(const std::string& text, int line, std::vector<XplorToken>& out);
 
-// One atom group named by a selection.
-struct XplorGroup {
+// One atom group named by a selection: its residue whole (the chain the
+// first letter of the segment, a blank for any chain; the insertion code the
+// letter after the number of a resid, 24B), its segment and atom name.
+struct XplorGroup : ResidueKey {
     FixedStr<5> segName;  // upper case; empty when the selection names no segment
-    char chain = ' ';     // first letter of the segment; blank: any chain
-    int resNum = 0;
-    char insertion = ' ';  // the letter after the number of a resid (24B), a blank for none
-    AtomName name;         // upper case, wildcards kept
+    AtomName name;        // upper case, wildcards kept
 
-    bool sameAtom(const XplorGroup& o) const {
-        return resNum == o.resNum && insertion == o.insertion && chain == o.chain && name == o.name;
-    }
+    bool sameAtom(const XplorGroup& o) const { return residueKey() == o.residueKey() && name == o.name; }
 };
 
 // The atoms that a selection with "not", a residue range or no residue
@@ -39,10 +36,7 @@ struct XplorGroup {
 // with the atom names of the library. Built on first use, once per read.
 class SelectionUniverse {
 public:
-    struct Atom {
-        char chain = ' ';
-        int resNum = 0;
-        char insertion = ' ';
+    struct Atom : ResidueKey {
         std::string resName;
         std::vector<std::string> names;  // the name in the forms a restraint may use
     };

@@ -583,11 +583,12 @@ private:
         char* stop = nullptr;
         const long n = std::strtol(number.c_str(), &stop, 10);
         if (number.empty() || *stop != '\0') return false;
-        e.chain = chain.empty() ? 'A' : ChainHeldFor(chain);  // a row without a chain is read into A
-        e.resNum = static_cast<int>(n);
-        e.insertion = byAuthor ? InsertionCodeIn(value(row, "pdbx_ptnr" + p + "_PDB_ins_code")) : ' ';
+        const char letter = chain.empty() ? 'A' : ChainHeldFor(chain);  // a row without a chain is read into A
+        static_cast<ResidueKey&>(
+            e) = MakeResidueKey(static_cast<int>(n), letter,
+                                byAuthor ? InsertionCodeIn(value(row, "pdbx_ptnr" + p + "_PDB_ins_code")) : ' ');
         e.atom = value(row, "ptnr" + p + "_label_atom_id").substr(0, 4);  // as the atom-site reader keeps names
-        return e.chain != ' ' && !e.atom.empty();
+        return e.chainLetter() != ' ' && !e.atom.empty();
     }
 
     std::vector<std::string> tags_;

@@ -112,10 +112,7 @@ void ReadRow(const TagBlock& row, std::array<RowAtom, 5>& atoms, RowValues& v, i
             case ColumnKind::RestraintId:
                 if (restraintId) IntegerOfUsable(value, *restraintId);
                 break;
-            case ColumnKind::Chain:
-                a.chain = chainOfNefCode(value);
-                a.hasChain = true;
-                break;
+            case ColumnKind::Chain: a.setChain(chainOfNefCode(value)); break;
             case ColumnKind::Sequence:
                 a.hasResidue = IntegerOfUsable(value, a.resNum);
                 // Most codes are numbers alone: an insertion code ends in a letter.

@@ -152,8 +152,7 @@ void ReadStarRow(const TagBlock& row, StarAtoms& a, RowValues& v, int* id = null
             case StarKind::EntityChain: {
                 const char chain = ChainLetter(value, c.kind == StarKind::EntityChain);
                 if (chain == ' ') continue;
-                atom.chain = chain;
-                atom.hasChain = true;
+                atom.setChain(chain);
                 break;
             }
             case StarKind::Sequence:

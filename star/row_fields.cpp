@@ -77,9 +77,9 @@ void Describe(AtomDesc& d, const RowAtom& a, std::string_view name) {
     d.present = true;
     d.resNum = d.resNumRead = a.resNum;
     d.insertion = a.insertion;
-    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.hasChain ? a.chain : ' ', a.insertion) : 0;
-    char chain = a.chain;
-    if (!a.hasChain && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
+    d.resOrder = a.hasResidue ? SequenceOrderOf(a.resNum, a.chainLetter(), a.insertion) : 0;
+    char chain = a.chainLetter();
+    if (!a.hasChain() && d.resOrder > 0) chain = MODELS[0].DIH[d.resOrder].chain[0];
     const char chainText[2] = {chain ? chain : ' ', '\0'};
     d.chain = chainText;
     d.resName.assign(a.resName.data(), a.resName.size());

@@ -106,15 +106,19 @@ private:
 // What a value column of a restraint row holds.
 enum class ValueKind { Weight, Target, Uncertainty, Lower, Upper, Count };
 
-// One restrained atom as a row names it. The names are views of the block
-// the row was read from: they hold while the block is held unchanged.
-struct RowAtom {
-    bool hasChain = false, hasResidue = false;
-    char chain = ' ', insertion = ' ';
-    int resNum = 0;
+// One restrained atom as a row names it: its residue whole, its chain left
+// empty until a chain column gives one (a blank is a chain given blank). The
+// names are views of the block the row was read from: they hold while the
+// block is held unchanged.
+struct RowAtom : ResidueKey {
+    bool hasResidue = false;  // in the byte the key leaves after its parts
     std::string_view resName, atomName;
+
+    bool hasChain() const { return chain[0] != '\0'; }
 };
-inline ResidueKey ResidueKeyOf(const RowAtom& a) { return MakeResidueKey(a.resNum, a.chain, a.insertion); }
+static_assert(sizeof(RowAtom) == sizeof(ResidueKey) + 2 * sizeof(std::string_view),
+              "a row's atom holds its residue's key in no more room than its parts took");
+inline const ResidueKey& ResidueKeyOf(const RowAtom& a) { return a; }
 
 // The bounds and values of one row; absent until a column gives them.
 struct RowValues {

@@ -94,14 +94,8 @@ bool measurePair(const ChargedGroupRecord& i, const ChargedGroupRecord& k, IonPa
     pair.rO2N2 = lysine ? 999.0f : static_cast<float>(gap(p.nitrogen2, n.oxygen2));
     if (pair.rCC > kCentroidReach || pair.rO1N1 > kOxygenReach || pair.rO2N1 > kOxygenReach) return false;
     pair.position = i.position;
-    pair.chain1 = i.chain;
-    pair.chain2 = k.chain;
-    pair.resNum1 = i.resNum;
-    pair.resNum2 = k.resNum;
-    pair.insertion1 = i.insertion;
-    pair.insertion2 = k.insertion;
-    pair.resName1 = i.resName;
-    pair.resName2 = k.resName;
+    pair.side1 = i;
+    pair.side2 = k;
     pair.type = GetTypeIp(pair.rCC, pair.rO1N1, pair.rO1N2, pair.rO2N1, pair.rO2N2);
     return true;
 }
@@ -112,9 +106,7 @@ bool oppositeCharges(const ChargedGroupRecord& a, const ChargedGroupRecord& b) {
 }
 
 bool sameResidues(const IonPairSummary& s, const IonPairRecord& p) {
-    return s.chain1 == p.chain1 && s.chain2 == p.chain2 && s.resName1 == p.resName1 && s.resName2 == p.resName2 &&
-           s.resNum1 == p.resNum1 && s.resNum2 == p.resNum2 && s.insertion1 == p.insertion1 &&
-           s.insertion2 == p.insertion2;
+    return s.side1.sameAs(p.side1) && s.side2.sameAs(p.side2);
 }
 
 // The summary of the pair's residues; -1 when there is none yet.
@@ -138,14 +130,8 @@ void addToSummary(std::vector<IonPairSummary>& summaries, const IonPairRecord& p
     if (id < 0) {
         IonPairSummary s;
         s.serial = id = static_cast<int>(summaries.size());
-        s.chain1 = p.chain1;
-        s.chain2 = p.chain2;
-        s.resNum1 = p.resNum1;
-        s.resNum2 = p.resNum2;
-        s.insertion1 = p.insertion1;
-        s.insertion2 = p.insertion2;
-        s.resName1 = p.resName1;
-        s.resName2 = p.resName2;
+        s.side1 = p.side1;
+        s.side2 = p.side2;
         s.type = p.type;
         s.presence = ModelPresence(total_models);
         s.rCC = s.rO1N1 = s.rO1N2 = s.rO2N1 = s.rO2N2 = s.theta = 0;
@@ -187,9 +173,7 @@ std::vector<ChargedGroupRecord> FindChargedGroups() {
                 ChargedGroupRecord g;
                 g.serial = static_cast<int>(groups.size());
                 g.position = m;
-                g.chain = a.chain;
-                g.resNum = a.resNum;
-                g.insertion = a.insertion;
+                static_cast<ResidueKey&>(g) = ResidueKeyOf(a);
                 g.resOrder = a.resIndex;
                 g.resName = a.resName;
                 groups.push_back(g);
@@ -244,7 +228,7 @@ void PrintIoG(std::FILE* out, const std::vector<ChargedGroupRecord>& groups) {
     };
     for (const ChargedGroupRecord& g : groups) {
         std::fprintf(out, "\n Model: %3d %s", g.position, g.chain.c_str());
-        std::fprintf(out, " %3s %3s", ResidueNumberText(g.resNum, g.insertion).c_str(), g.resName.c_str());
+        std::fprintf(out, " %3s %3s", g.numberText().c_str(), g.resName.c_str());
         std::fprintf(out, "  CA: ");
         print3(g.ca);
         std::fprintf(out, "  Centroid:");
@@ -260,9 +244,9 @@ void PrintPairs(std::FILE* out, IonPairTables& t) {
     if (DEBUG < 0) {
         for (const IonPairRecord& p : t.pairs) {
             std::fprintf(out, "\n Model: %3d", p.position);
-            std::fprintf(out, "  %3s %s %3s -- %3s %s %3s ", p.resName1.c_str(), p.chain1.c_str(),
-                         ResidueNumberText(p.resNum1, p.insertion1).c_str(), p.resName2.c_str(), p.chain2.c_str(),
-                         ResidueNumberText(p.resNum2, p.insertion2).c_str());
+            std::fprintf(out, "  %3s %s %3s -- %3s %s %3s ", p.side1.resName.c_str(), p.side1.chain.c_str(),
+                         p.side1.numberText().c_str(), p.side2.resName.c_str(), p.side2.chain.c_str(),
+                         p.side2.numberText().c_str());
             std::fprintf(out, "  %-12s ", p.type.c_str());
             std::fprintf(out, "  [%7.2f   %7.2f %7.2f %7.2f %7.2f %7.2f]", p.theta, p.rCC, p.rO1N1, p.rO1N2, p.rO2N1,
                          p.rO2N2);
@@ -276,9 +260,9 @@ void PrintPairs(std::FILE* out, IonPairTables& t) {
     for (IonPairSummary& s : t.summaries) {
         GetTypeS(s);
         if (s.count <= kListedAbove) continue;
-        std::fprintf(out, "\n %3d   [%3s %s%3s] [%3s %s%3s]", ++listed, s.resName1.c_str(), s.chain1.c_str(),
-                     ResidueNumberText(s.resNum1, s.insertion1).c_str(), s.resName2.c_str(), s.chain2.c_str(),
-                     ResidueNumberText(s.resNum2, s.insertion2).c_str());
+        std::fprintf(out, "\n %3d   [%3s %s%3s] [%3s %s%3s]", ++listed, s.side1.resName.c_str(), s.side1.chain.c_str(),
+                     s.side1.numberText().c_str(), s.side2.resName.c_str(), s.side2.chain.c_str(),
+                     s.side2.numberText().c_str());
         // The presence string keeps the width of a 40-model ensemble, so the
         // columns after it line up whatever the ensemble.
         std::fprintf(out, " %12s %-40s", s.type.c_str(), s.presence.text().c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/fixed_string.h"
+#include "model/residue_key.h"
 #include "structure/model_presence.h"
 
 namespace quillon {
@@ -14,15 +15,22 @@ namespace quillon {
 // The largest ensemble the ion-pair analysis takes.
 constexpr int SBMODELS = 41;
 
+// A charged residue: its residue whole (chain, resNum and insertion are
+// the key's) and its name; a fresh one is UNK 9999 of chain U.
+struct ChargedResidue : ResidueKey {
+    FixedStr<5> resName;  // in the byte the key leaves after its parts
+
+    explicit ChargedResidue(const char* name = "UNK") : ResidueKey(9999, 'U', ' '), resName(name) {}
+    // The same residue, under the same name.
+    bool sameAs(const ChargedResidue& o) const { return residueKey() == o.residueKey() && resName == o.resName; }
+};
+
 // The charged group of one residue of one model: the centroid of its charged
 // atoms, its CA, and the oxygens (acids) or nitrogens (bases) that can bond.
-struct ChargedGroupRecord {
+struct ChargedGroupRecord : ChargedResidue {
     int serial = 9999;    // position in the table, from 0
     int position = 9999;  // the model's place in the ensemble, 1..total_models, its name
-    FixedStr<2> chain{"U"};
-    int resNum = 9999, resOrder = 9999;
-    char insertion = ' ';  // the residue's insertion code, beside resNum
-    FixedStr<5> resName{"UNK"};
+    int resOrder = 9999;
     float centroid[3] = {0, 0, 0}, ca[3] = {0, 0, 0}, vector[3] = {0, 0, 0};  // vector: centroid - CA
     float oxygen1[3] = {999, 999, 999}, oxygen2[3] = {999, 999, 999};         // 999 when absent
     float nitrogen1[3] = {999, 999, 999}, nitrogen2[3] = {999, 999, 999};
@@ -33,10 +41,7 @@ struct ChargedGroupRecord {
 // theta in degrees.
 struct IonPairRecord {
     int serial = 9999, position = 9999;
-    FixedStr<2> chain1{"U"}, chain2{"U"};
-    int resNum1 = 9999, resNum2 = 9999;
-    char insertion1 = ' ', insertion2 = ' ';
-    FixedStr<5> resName1{"UNK"}, resName2{"UNK"};
+    ChargedResidue side1, side2;
     FixedStr<15> type{"           "};
     float rCC = 999, rO1N1 = 999, rO1N2 = 999, rO2N1 = 999, rO2N2 = 999, theta = 999;
 };
@@ -45,10 +50,7 @@ struct IonPairRecord {
 // found, and the sums of its measures (their means once GetTypeS has run).
 struct IonPairSummary {
     int serial = 9999;
-    FixedStr<2> chain1{"U"}, chain2{"U"};
-    int resNum1 = 9999, resNum2 = 9999;
-    char insertion1 = ' ', insertion2 = ' ';
-    FixedStr<5> resName1{"UNK "}, resName2{"UNK "};
+    ChargedResidue side1{"UNK "}, side2{"UNK "};
     FixedStr<15> type{"           "};
     ModelPresence presence{0};  // the class letter at each model position
     int count = 0, nSalt = 0, nNO = 0, nCC = 0, nLR = 0;

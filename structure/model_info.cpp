@@ -400,8 +400,8 @@ void printDisulfides() {
     std::printf("  > INFO_res: DISULFIDE\n");
     std::printf("  > INFO_res: %4d\n", disulfide_bonds);
     for (int k = 1; k <= std::min(disulfide_bonds, 10) && static_cast<size_t>(k) < infodisu.size(); ++k)
-        std::printf("  > INFO_res:%5s%5s \n", ResidueNumberText(infodisu[k].res1, infodisu[k].insertion1).c_str(),
-                    ResidueNumberText(infodisu[k].res2, infodisu[k].insertion2).c_str());
+        std::printf("  > INFO_res:%5s%5s \n", infodisu[k].residue1.numberText().c_str(),
+                    infodisu[k].residue2.numberText().c_str());
 }
 
 }  // namespace

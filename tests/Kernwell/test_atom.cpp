@@ -35,7 +35,7 @@ TEST_F(KernwellAtom, ParsesTheColumnsOfItsLine) {
     const atom a(kernwellLine(17, " CA  ", "GLY", "A", 5, 1.5f, -2.25f, 10.125f, "C", 175, 's'));
     EXPECT_EQ(a.line.size(), 86u);
     EXPECT_EQ(a.name, "CA");
-    EXPECT_EQ(a.chain, 'A');
+    EXPECT_EQ(a.chainLetter(), 'A');
     EXPECT_EQ(a.element, 'C');
     EXPECT_EQ(a.resSeq, 5);
     EXPECT_EQ(a.resNum, 175);

@@ -152,10 +152,10 @@ TEST_F(PdbReaderTest, HeaderRemarksAndDisulfidesAreKept) {
     EXPECT_EQ(disulfide_bonds, 2);
     EXPECT_EQ(WriteSSinfo, 1);
     ASSERT_EQ(infodisu.size(), 3u);
-    EXPECT_EQ(infodisu[1].res1, 173);
-    EXPECT_EQ(infodisu[1].res2, 186);
-    EXPECT_EQ(infodisu[2].res1, 176);
-    EXPECT_EQ(infodisu[2].res2, 182);
+    EXPECT_EQ(infodisu[1].residue1.resNum, 173);
+    EXPECT_EQ(infodisu[1].residue2.resNum, 186);
+    EXPECT_EQ(infodisu[2].residue1.resNum, 176);
+    EXPECT_EQ(infodisu[2].residue2.resNum, 182);
 }
 
 TEST_F(PdbReaderTest, ModelsAreAppendedAfterThoseHeld) {
@@ -238,7 +238,7 @@ TEST_F(PdbReaderTest, UnreadableLinesRefuseTheFileAndKeepTheModelsHeld) {
         EXPECT_EQ(MODELS.size(), slots);
         EXPECT_EQ(HeaderPdb, header);
         EXPECT_EQ(disulfide_bonds, 2);
-        EXPECT_EQ(infodisu[1].res1, 173);
+        EXPECT_EQ(infodisu[1].residue1.resNum, 173);
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(PdbReaderTest, ADimerThatOutgrowsTheResiduesAfterItsLinkerIsRefused) {
     EXPECT_EQ(CyanaDimer, 0);
     EXPECT_EQ(CyanaFmt, 0);
     EXPECT_EQ(HeaderPdb, header);
-    EXPECT_EQ(infodisu[1].res1, 173);
+    EXPECT_EQ(infodisu[1].residue1.resNum, 173);
 }
 
 // Models appended past the slots the program holds: the file is refused
@@ -574,7 +574,7 @@ TEST_F(PdbReaderTest, MoreThanTwentyDisulfidesKeepTwenty) {
     }
     std::string out = read(text + smallModel());
     EXPECT_EQ(disulfide_bonds, 20);
-    EXPECT_EQ(infodisu[20].res2, 120);
+    EXPECT_EQ(infodisu[20].residue2.resNum, 120);
     EXPECT_EQ(CountOf(out, "More disulfides than allocated (20) in file"), 1);
 }
 

@@ -199,10 +199,10 @@ TEST_F(PdbWriter, SingleModelWritesSsbondBlockWithNamesByResidueNumber) {
     WriteSSinfo = 1;
     disulfide_bonds = 2;
     infodisu.assign(3, DisulfidePair());
-    infodisu[1].res1 = 173;
-    infodisu[1].res2 = 186;
-    infodisu[2].res1 = 186;
-    infodisu[2].res2 = 173;
+    infodisu[1].residue1.resNum = 173;
+    infodisu[1].residue2.resNum = 186;
+    infodisu[2].residue1.resNum = 186;
+    infodisu[2].residue2.resNum = 173;
     const std::string out = writeModel(1);
     EXPECT_NE(out.find("\n\nSSBOND   1 CYS    173    CYS    186\nSSBOND   2 CYS    186    CYS    173\nMODEL"),
               std::string::npos)

@@ -70,9 +70,9 @@ TEST_F(SequenceWriterTest, CongenCardWithAndWithoutDisulfides) {
     infodisu.resize(4);
     const int pairs[][2] = {{103, 120}, {112, 126}, {105, 140}};  // the last names no residue held
     for (int p = 1; p <= 3; ++p) {
-        infodisu[p].res1 = pairs[p - 1][0];
-        infodisu[p].res2 = pairs[p - 1][1];
-        infodisu[p].chain1 = infodisu[p].chain2 = "A";
+        infodisu[p].residue1.resNum = pairs[p - 1][0];
+        infodisu[p].residue2.resNum = pairs[p - 1][1];
+        infodisu[p].residue1.chain = infodisu[p].residue2.chain = "A";
     }
     disulfide_bonds = 3;
     EXPECT_EQ(card("CONGEN", "three"), head + "\nDISULFIDE\n    2\n    3   20 \n   12   26 \n\n");

@@ -70,7 +70,7 @@ TEST_F(PdbRecordsTest, AtomRecordFieldsAtTheirEdges) {
     for (const auto& c : cases) {
         PrintedLabels labels = held;
         labels.resName = c.resName;
-        labels.resNum = c.resNum;
+        labels.residue.resNum = c.resNum;
         a.xyz[0] = c.x;
         a.occupancy = c.occupancy;
         a.bFactor = c.bFactor;
@@ -93,14 +93,14 @@ TEST_F(PdbRecordsTest, TerRecordsTakeTheResidueRules) {
     BuildModel(1, {{"ATOM", " CA  ", "ALA", "A", 12345}});
     PDBRecord& a = MODELS[1].PDB[1];
     std::string text;
-    EXPECT_EQ(AppendTerRecord(text, 100001, LabelsHeld(a), a), PdbField::None);
+    EXPECT_EQ(AppendTerRecord(text, 100001, LabelsHeld(a)), PdbField::None);
     a.insertion = 'B';
     PrintedLabels labels = LabelsHeld(a);
-    labels.resNum = 9;
-    EXPECT_EQ(AppendTerRecord(text, 3, labels, a), PdbField::None);
+    labels.residue.resNum = 9;
+    EXPECT_EQ(AppendTerRecord(text, 3, labels), PdbField::None);
     EXPECT_EQ(text, "TER   A0001      ALA AA1T5\nTER       3      ALA A   9B\n");
-    labels.resNum = -1000;
-    EXPECT_EQ(AppendTerRecord(text, 4, labels, a), PdbField::ResNum);
+    labels.residue.resNum = -1000;
+    EXPECT_EQ(AppendTerRecord(text, 4, labels), PdbField::ResNum);
     EXPECT_EQ(text.size(), 55u);  // nothing of the refused one
 }
 

@@ -17,7 +17,7 @@ std::string describe(const std::vector<XplorGroup>& groups) {
     std::string s;
     for (const XplorGroup& g : groups) {
         if (!s.empty()) s += " ";
-        s += std::string(1, g.chain) + ":" + ResidueNumberText(g.resNum, g.insertion) + ":" + g.name.str();
+        s += std::string(1, g.chainLetter()) + ":" + g.numberText() + ":" + g.name.str();
     }
     return s;
 }

@@ -52,7 +52,7 @@ TEST(IonPairs, LysinePairsThroughNzAlone) {
     ASSERT_EQ(t.groups.size(), 2u);
     ASSERT_EQ(t.pairs.size(), 1u);
     const IonPairRecord& p = t.pairs[0];
-    EXPECT_STREQ(p.resName1.c_str(), "LYS");
+    EXPECT_STREQ(p.side1.resName.c_str(), "LYS");
     EXPECT_NEAR(p.rCC, 3.0f, 1e-5);
     EXPECT_NEAR(p.rO1N1, 2.6926f, 1e-4);
     EXPECT_NEAR(p.rO2N1, 2.6926f, 1e-4);

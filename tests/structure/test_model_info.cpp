@@ -129,7 +129,7 @@ TEST_F(ModelInfo, ResidueListingGroupsTheSequenceAndCountsResidueTypes) {
     testing::internal::GetCapturedStderr();
     disulfide_bonds = 12;
     infodisu.resize(13);  // pairs 1..12
-    for (int k = 1; k <= 12; ++k) infodisu[k].res1 = k, infodisu[k].res2 = k + 49;
+    for (int k = 1; k <= 12; ++k) infodisu[k].residue1.resNum = k, infodisu[k].residue2.resNum = k + 49;
     testing::internal::CaptureStdout();
     EXPECT_EQ(info_res(1), 1);
     const std::string out = testing::internal::GetCapturedStdout();
