@@ -22,7 +22,11 @@ line. It names
   own functions compare it (==, sameNumberAs for the chain aside);
 - a step of one on a residue number (`a.resNum - 1`, `n + 1` of a copy,
   `++n`), which takes 9 for the residue before 9A and 10 for the one after
-  9 where 9A follows.
+  9 where 9A follows;
+- a record (a struct or class) that names a residue by a number field and
+  an insertion code field of its own (`int resNum; char insertion;`): it
+  holds the residue whole, deriving from ResidueKey or with a ResidueKey
+  member, so that no code can take one part without the other.
 
 A file may be exempted below with the reason why number alone is right
 there, and one function of a file with the reason why (a rule on numbers
@@ -39,6 +43,13 @@ from check_type_names import library_sources, strip_text  # noqa: E402
 
 # file: why its comparisons by number are not of residues named in full.
 EXEMPT = {}
+# (file, record): why it keeps a number and an insertion code as fields.
+SPLIT_EXEMPT = {
+    ("model/records.h", "DihedralRecord"): "its own residue is the key it derives from; resNumRead and "
+                                           "insertionRead are the numbering the file gave, which the writers "
+                                           "give back",
+    ("model/resolve.cpp", "DescriptionKey"): "the resolver cache's key of plain bytes, compared and hashed whole",
+}
 # The key's own functions compare and step its parts: (file, the class
 # whose body is left out).
 KEY_OWNER = ("model/residue_key.h", "ResidueKey")
@@ -158,6 +169,37 @@ def findings_in(text, number, start, end):
     return found
 
 
+RECORD_HEAD = re.compile(r"\b(?:struct|class)\s+(\w+)[^;{}()]*\{")
+NUMBER_FIELD = re.compile(r"\bint\s+(?:[^;{}()]*,\s*)?(resNum\w*|res\d)\b")
+CODE_FIELD = re.compile(r"\bchar\s+(?:[^;{}()]*,\s*)?(insertion\w*)\b")
+
+
+def members_of(body):
+    """A record's body with the bodies of its functions and nested records
+    and every parenthesised list (parameters) taken out: its members."""
+    previous = None
+    while previous != body:
+        previous = body
+        body = re.sub(r"\{[^{}]*\}", ";", body)
+        body = re.sub(r"\([^()]*\)", "()", body)
+    return body
+
+
+def split_records(text, name_of_file=""):
+    """(position, record, how) of each record of text that names a residue
+    by a number field and an insertion code field of its own."""
+    found = []
+    for m in RECORD_HEAD.finditer(text):
+        if (name_of_file, m.group(1)) in SPLIT_EXEMPT or (name_of_file, m.group(1)) == KEY_OWNER:
+            continue
+        members = members_of(text[m.end():block_end(text, m.end())])
+        number, code = NUMBER_FIELD.search(members), CODE_FIELD.search(members)
+        if number and code:
+            found.append((m.start(), "%s { %s, %s }" % (m.group(1), number.group(1), code.group(1)),
+                          "named by separate fields, not held as a ResidueKey"))
+    return found
+
+
 def owner_body(text):
     """(start, end) of the key's own class body in its file's text."""
     m = re.search(r"\bstruct\s+%s\s*\{" % KEY_OWNER[1], text)
@@ -181,7 +223,7 @@ def main():
     places = []
     for relative, text in texts.items():
         left_out = owner_body(text) if relative == KEY_OWNER[0] else (0, 0)
-        for at, what, how in findings(text, calls, left_out):
+        for at, what, how in findings(text, calls, left_out) + split_records(text, relative):
             places.append("%s:%d: %s: residues %s" % (relative, text.count("\n", 0, at) + 1, " ".join(what.split()), how))
     for place in places:
         print("%s: compare or step through the residue's key (model/residues.h: ResidueKeyOf, SameResidue, "

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_residue_keys import findings, number_calls  # noqa: E402
+from check_residue_keys import findings, number_calls, split_records  # noqa: E402
 from check_type_names import strip_text  # noqa: E402
 
 # A call that returns the bare number, as a source may define one.
@@ -47,6 +47,10 @@ void f(std::vector<A>& atoms) {
     ("a count stepped", "void f(A& a) { a.natoms - 1; ++a.resOrder; }", 0),
     ("a copy out of its block", "void f(const A& a) { { const int n = a.resNum; g(n); } int n = 3; g(n - 1); }", 0),
     ("a number of a counted map", "void f() { ++residues[{CS[i].resNum, CS[i].insertion}]; }", 0),
+    # records
+    ("a record of number and code apart", "struct Pair {\n    int serial = 0, resNum1 = 9999;\n    char chain = ' ', insertion1 = ' ';\n};", 1),
+    ("a record holding the key", "struct Group : ResidueKey {\n    int resOrder = 0;\n    char kind = ' ';\n};", 0),
+    ("a record asked by number and code", "class Index {\n    const int* find(int resNum, char insertion) const { char insertion2 = ' '; return 0; }\n    std::vector<int> items;\n};", 0),
 ]
 
 
@@ -54,7 +58,7 @@ def main():
     failed = 0
     for what, source, expected in CASES:
         text = strip_text(source)
-        found = findings(text, number_calls([text]))
+        found = findings(text, number_calls([text])) + split_records(text)
         if len(found) != expected:
             failed += 1
             print("%s: %d found, %d expected: %s" % (what, len(found), expected, [f[1] for f in found]))
