@@ -19,7 +19,9 @@ on moved to a chain B numbered from 69.
    without gaps (9 and 9A sequential, 8 and 9A medium range; 7 and 10 of
    the amidated peptide, 7A and 7B between them, medium range); `see
    expect resi 9A` lists the pairs of 9A alone.
-   After `reset all 1` (residues 1-20) the classes follow the new numbers.
+   After `reset all 1` (residues 1-20) the classes follow the new numbers,
+   and so they do when the models read numbered 1-20 and measured are
+   taken away and read again numbered 9, 9A, 9B, 9C.
 2. Dihedral restraints: phi and psi of every residue, named by sequence
    codes in a NEF list (and through NMR-STAR, written by write star and
    read back), take the names PHI and PSI (the residue before 9A is 9, the
@@ -30,10 +32,11 @@ on moved to a chain B numbered from 69.
    TYR 29's atoms are back where the source has them. `fix stereo all` on
    6QF8 with every prochiral name exchanged and LEU 69's CD2 methyl group
    taken out, VAL 70 and LEU 71 numbered 69A, 69B (or, VAL 70 left out,
-   LEU 71 and on moved to a chain B numbered from 69): every complete
-   pair's names agree with its geometry again, every methyl proton lies on
-   the carbon its name gives, and LEU 69's incomplete group is said in
-   each model.
+   LEU 71 and on moved to a chain B numbered from 69), read as PDB and as
+   gemmi's mmCIF with and without auth_atom_id: every complete pair's
+   names agree with its geometry again, every methyl proton lies on the
+   carbon its name gives, and LEU 69's incomplete group is said in each
+   model.
 4. Listing words name one residue, with its code: on CcpNmr's commented
    NEF example, `see noes resi 24`, `24B` and `15 24B` list the
    restraints whose rows name those residues (24C, which none names,
@@ -81,21 +84,28 @@ def renumber(structure, codes):
                     res.seqid = gemmi.SeqId(*codes[res.seqid.num])
 
 
-def renumbered(source, target, codes):
-    """Writes `source` (PDB) as `target` with the residues of `codes`
-    ({number: (new number, code)}) renumbered; mmCIF for a .cif target,
-    with the author's residue and atom names (auth_comp_id, auth_atom_id)
-    that gemmi leaves out where they equal the label names."""
-    st = gemmi.read_structure(source)
-    renumber(st, codes)
-    if target.endswith(".cif"):
-        st.setup_entities()
-        doc = st.make_mmcif_document()
+def write_mmcif(st, target, authors):
+    """Writes the structure as gemmi's mmCIF; with `authors`, with the
+    author's residue and atom names (auth_comp_id, auth_atom_id) that gemmi
+    leaves out where they equal the label names."""
+    st.setup_entities()
+    doc = st.make_mmcif_document()
+    if authors:
         block = doc.sole_block()
         sites = block.get_mmcif_category("_atom_site.")
         sites["auth_comp_id"], sites["auth_atom_id"] = sites["label_comp_id"], sites["label_atom_id"]
         block.set_mmcif_category("_atom_site.", sites)
-        doc.write_file(target)
+    doc.write_file(target)
+
+
+def renumbered(source, target, codes):
+    """Writes `source` (PDB) as `target` with the residues of `codes`
+    ({number: (new number, code)}) renumbered; mmCIF with every author item
+    for a .cif target."""
+    st = gemmi.read_structure(source)
+    renumber(st, codes)
+    if target.endswith(".cif"):
+        write_mmcif(st, target, True)
     else:
         st.write_pdb(target)
 
@@ -208,13 +218,30 @@ def check_expected_words(binary, lib, work, reference):
     if set(words) != nine_a:
         fail("see expect resi 9A: %d pairs listed, numpy's pairs of 9A %d, %s" % (
             len(words), len(nine_a), sorted(map(sorted, set(words) ^ nine_a))[:2]))
-    st = gemmi.read_structure(os.path.join(work, L2Y))
+    st = numbered_by_place(os.path.join(work, L2Y))
+    compare_noes("reset all 1, evaluate expect", listed_noes(out[at:]),
+                 reference_noes(st, lib, 4.0, "ave"), 4.0)
+
+
+def numbered_by_place(path):
+    """The structure with its residues numbered 1, 2, ... along each chain."""
+    st = gemmi.read_structure(path)
     for model in st:
         for chain in model:
             for place, res in enumerate(chain, start=1):
                 res.seqid = gemmi.SeqId(place, " ")
-    compare_noes("reset all 1, evaluate expect", listed_noes(out[at:]),
-                 reference_noes(st, lib, 4.0, "ave"), 4.0)
+    return st
+
+
+def check_numbering_forgotten(binary, lib, work, reference):
+    """The same models numbered 1-20, measured, taken away and read again
+    numbered 9, 9A, 9B, 9C: the classes follow the new numbering (the
+    model index keeps whether every residue lies at its own number, which
+    the first numbering makes true and the second false)."""
+    numbered_by_place(os.path.join(work, L2Y)).write_pdb(os.path.join(work, "by_place.pdb"))
+    out = run_batch(binary, lib, work, "read pdb by_place.pdb all\nevaluate expect 4.0 ave\ndelete 1 3\n"
+                                       "read pdb %s all\nevaluate expect 4.0 ave\nsee expect\nquit\n" % L2Y)
+    compare_noes("by_place.pdb, then %s: evaluate expect" % L2Y, listed_noes(out), reference, 4.0)
 
 
 # ---------------------------------------------------- dihedral restraints ---
@@ -377,24 +404,29 @@ def chain_from(structure, first, step):
 # 6QF8 with LEU 69's CD pair incomplete followed by a LEU named 69 too:
 # under another insertion code, or on another chain. The gathering of each
 # prochiral group closes at the incomplete residue's end and must not take
-# the next LEU's atoms into it.
+# the next LEU's atoms into it. Each read as PDB and as gemmi's mmCIF of the
+# same structure, with and without auth_atom_id.
 STEREO_FIXTURES = [
     ("LEU 69 without CD2, then VAL 69A, LEU 69B",
      lambda st: renumber(st, {70: (69, "A"), 71: (69, "B")})),
     ("A LEU 69 without CD2, then B LEU 69 (LEU 71)", lambda st: chain_from(st, 71, 2)),
 ]
+STEREO_FORMS = [("pdb", "names.pdb", None), ("mmcif", "names.cif", False), ("mmcif", "authors.cif", True)]
 
 
 def check_stereo(binary, lib, data, work):
-    for case, layout in STEREO_FIXTURES:
+    for (case, layout), (word, name, authors) in ((f, m) for f in STEREO_FIXTURES for m in STEREO_FORMS):
         st = gemmi.read_structure(os.path.join(data, "6qf8_2models.pdb"))
         without_methyl(st, "A", 69)
         layout(st)
         st.write_pdb(os.path.join(work, "source.pdb"))
         with open(os.path.join(work, "names.pdb"), "w") as f:
             f.write(exchange_names(open(os.path.join(work, "source.pdb")).read(), True, True))
+        if authors is not None:
+            write_mmcif(gemmi.read_structure(os.path.join(work, "names.pdb")), os.path.join(work, name), authors)
+        case = "%s, %s" % (case, name)
         out = run_batch(binary, lib, work,
-                        "read pdb names.pdb\nfix stereo all\nwrite coordinates pdb all fixed.pdb\nquit\n")
+                        "read %s %s\nfix stereo all\nwrite coordinates pdb all fixed.pdb\nquit\n" % (word, name))
         fixed = gemmi.read_structure(os.path.join(work, "fixed.pdb"))
         measured, wrong = check_pairs(fixed)
         off = methyls_off_their_carbon(fixed)
@@ -560,6 +592,7 @@ def main():
             reference = check_expected(binary, lib, work, name, word)
             if name == L2Y:
                 check_expected_words(binary, lib, work, reference)
+                check_numbering_forgotten(binary, lib, work, reference)
             check_dihedrals(binary, lib, work, name, word)
     with scratch(data) as work:
         check_ring_flips(binary, lib, data, work)
