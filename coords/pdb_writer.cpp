@@ -158,7 +158,6 @@ private:
     char currentChain_ = ' ';
     std::vector<int> rank_;  // by atom: the first rule that takes it, -1 for none
     RankedAtoms byRule_, metals_, inOrder_;
-    bool anyMetal_ = false;
     std::vector<int> metalAtoms_;
     PrintedLabels last_;
     int lastAtom_ = 0;
